@@ -1,0 +1,54 @@
+// The command dispatcher: splits a command line into its name and argument text, gives a macro
+// of that name the first chance, recognises comments and blocks, and runs a built-in command.
+#include <cstring>
+
+#include "driver/commands.h"
+#include "driver/driver.h"
+#include "format/format.h"
+#include "lang/lang.h"
+
+namespace wem {
+namespace {
+
+bool isblank(char c) { return c == ' ' || c == '\t'; }
+
+void invalid(Run& r, const char* name, const char* arg) {
+  warning(r, "");
+  diagf(r, "invalid command:.%s", name);
+  if (arg) diagf(r, " %s\n", arg); else diagf(r, "\n");
+}
+
+}  // namespace
+
+void breakline(Run& r, FormatEnv* env) { wrapall(r, env); }
+
+void docommand(Run& r, FormatEnv* env) {
+  char* p = env->line + 1;
+  while (isblank(*p)) p++;
+  if (*p == '\0') {
+    warning(r, "");
+    diagf(r, "invallid command%s\n", env->line);
+    return;
+  }
+  char* name = p;
+  while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\n') p++;
+  char* nameend = p;
+  while (isblank(*p)) p++;
+  char* arg = (*p == '\0' || *p == '\n') ? nullptr : p;
+  *nameend = '\0';
+
+  if (callmacro(r, env, name, arg) == 0) return;
+  if (name[0] == '\\' && name[1] == '"') return;
+  if (name[0] == '{') {
+    runsource(r, nullptr, env);
+    return;
+  }
+  CommandFn fn = std::strlen(name) == 2 ? findcommand(name) : nullptr;
+  if (fn == nullptr) {
+    invalid(r, name, arg);
+    return;
+  }
+  fn(r, env, arg);
+}
+
+}  // namespace wem

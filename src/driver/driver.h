@@ -1,0 +1,52 @@
+// Run control and command dispatch: the entry point, diagnostics and counted memory, the
+// source loop, the command dispatcher, one-line conditions and header and footer labels.
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "driver/run.h"
+
+namespace wem {
+
+// Entry point of one run: the arguments and the three standard streams; returns the exit status.
+int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
+
+// Set by the console interrupt handler; polled where the run reads and writes.
+bool interrupted();
+void checkinterrupt(Run& r);
+
+// Diagnostics.
+void dumpline(Run& r, std::FILE* f, const char* text);
+void warning(Run& r, const char* message);
+[[noreturn]] void fatal(Run& r, const char* message, int code);
+// printf-style write to the diagnostics stream.
+void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Counted memory. getmem never returns none: exhaustion ends the run.
+void* getmem(Run& r, size_t size);
+void freemem(Run& r, void* block);
+void freeallmem(Run& r);  // gives back every block the run still holds
+char* savestr(Run& r, const char* text);               // owned copy
+char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
+
+// Source loop and line dispatch.
+int runsource(Run& r, Source* source, FormatEnv* env);
+void dispatchline(Run& r, FormatEnv* env);
+
+// Guards against nesting without end (self-calling macros, self-including files, hooks).
+struct DepthGuard {
+  Run& r;
+  explicit DepthGuard(Run& run);
+  ~DepthGuard();
+};
+
+// Command dispatcher.
+void docommand(Run& r, FormatEnv* env);
+void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
+
+// Conditions and labels. oneline returns -1 when the source ended before a line was found.
+int oneline(Run& r, FormatEnv* env, int mode);
+void currentlabel(Run& r, FormatEnv* env, int slot, const char* text);
+
+}  // namespace wem

@@ -1,0 +1,179 @@
+// The entry point: one run of the formatter over its arguments and standard streams. Start-up
+// makes the tables, the predefined variables, the base source and the top-level environment;
+// the inputs are then read in command-line order; the end sets the last page and removes the
+// work files. A fatal error unwinds here, and whatever the run still holds is given back.
+#include <pthread.h>
+
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <new>
+
+#include "buffers/buffers.h"
+#include "driver/driver.h"
+#include "driver/entry.h"
+#include "format/format.h"
+#include "lang/lang.h"
+
+namespace wem {
+namespace {
+
+void definedate(Run& r) {
+  std::tm tm{};
+  rundate(&tm);
+  setvar(r, "CODE", 1);
+  setvar(r, "LANGUAGE", 1);
+  setvar(r, "year", tm.tm_year);
+  setvar(r, "month", tm.tm_mon + 1);
+  setvar(r, "day", tm.tm_mday);
+  setvar(r, "wday", tm.tm_wday);
+}
+
+void startup(Run& r) {
+  initeval(r);
+  definedate(r);
+  Source* base = opensource(r, "unnamed", plainstream(r.io.in));
+  r.sources.cur = base;
+  r.sources.base = base;
+  r.io.out = plainstream(r.io.stdout_);
+  r.io.diag = r.io.stderr_;
+  FormatEnv* top = newenv(r, 72, 66, kModeJu | kModeFi);
+  r.envs.top = top;
+  r.envs.cur = top;
+}
+
+// An -x text goes straight to line dispatch, cut to what a line buffer holds.
+void runtext(Run& r, const std::string& item) {
+  FormatEnv* env = r.envs.cur;
+  std::string text = item.substr(3);
+  if (text.size() > kLineRoom) {
+    size_t cut = 0;
+    while (cut < kLineRoom - 1) {
+      size_t step = isleadbyte(text[cut]) ? 2 : 1;
+      if (cut + step > kLineRoom - 1) break;
+      cut += step;
+    }
+    text = text.substr(0, cut) + "\n";
+  }
+  std::memcpy(env->line, text.c_str(), text.size() + 1);
+  dispatchline(r, env);
+}
+
+void processinputs(Run& r) {
+  if (r.settings.inputs.empty()) {
+    if (r.settings.pause) {
+      diagf(r, "You must specify input file when you use -c.\n");
+      return;
+    }
+    runsource(r, r.sources.base, r.envs.top);
+    return;
+  }
+  for (const std::string& item : r.settings.inputs) {
+    if (item.compare(0, 3, "-x ") == 0) {
+      runtext(r, item);
+      continue;
+    }
+    Source* s = opensource(r, item.c_str(), Stream{});
+    runsource(r, s, r.envs.top);
+    closesource(r, s, true);
+  }
+}
+
+// Normal end: the top-level environment is ended, the work files are removed (kept with -d,
+// after the statistics line), and the output must have been written in full.
+void finish(Run& r) {
+  FormatEnv* top = r.envs.top;
+  endenv(r, top);
+  r.envs.top = r.envs.cur = nullptr;
+  if (r.settings.debug) {
+    diagf(r, "wem: active=%d total=%d disk=%d workn=%d buffno=%d\n", r.store.active,
+          r.store.total, r.store.disk, r.store.nextserial, r.store.nextnumber);
+  } else {
+    workcleanup(r);
+  }
+  std::FILE* out = r.io.out.file;
+  if (out != nullptr && (std::fflush(out) != 0 || std::ferror(out))) fatal(r, "file write error.", 1);
+}
+
+// Gives back what a run holds however it ended: open files, work files' streams, memory.
+void release(Run& r) {
+  for (Source* s = r.sources.cur; s != nullptr && s != s->link; s = s->link) {
+    std::FILE* f = s->stream.file;
+    if (f != nullptr && f != r.io.in && s != r.sources.base) std::fclose(f);
+    s->stream.file = nullptr;
+  }
+  for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {
+    if (b->file != nullptr) std::fclose(b->file);
+    b->file = nullptr;
+  }
+  if (r.io.outisfile && r.io.out.file != nullptr) std::fclose(r.io.out.file);
+  else if (r.io.stdout_ != nullptr) std::fflush(r.io.stdout_);
+  if (r.io.diagisfile) std::fclose(r.io.diag);
+  else if (r.io.stderr_ != nullptr) std::fflush(r.io.stderr_);
+  freeallmem(r);
+}
+
+int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  auto r = std::make_unique<Run>();
+  r->io.in = in;
+  r->io.stdout_ = out;
+  r->io.stderr_ = err;
+  r->io.diag = err;
+  r->io.out = plainstream(out);
+  struct sigaction previous {};
+  bool installed = false;
+  int status = 0;
+  try {
+    try {
+      installed = installinterrupt(&previous);
+      if (!installed) fatal(*r, "can't handle SIGINT\n", 1);
+      startup(*r);
+      if (getoptions(*r, argc, argv)) {
+        processinputs(*r);
+        finish(*r);
+      }
+    } catch (const std::bad_alloc&) {
+      diagf(*r, "total %ld bytes allocated.\n", static_cast<long>(r->mem.total));
+      fatal(*r, "no more memory.", 1);
+    }
+  } catch (const FatalExit& e) {
+    status = e.code;
+  }
+  release(*r);
+  if (installed) restoreinterrupt(&previous);
+  return status;
+}
+
+struct Call {
+  int argc;
+  const char* const* argv;
+  std::FILE* in;
+  std::FILE* out;
+  std::FILE* err;
+  int status;
+};
+
+void* runcall(void* p) {
+  auto* c = static_cast<Call*>(p);
+  c->status = runmain(c->argc, c->argv, c->in, c->out, c->err);
+  return nullptr;
+}
+
+}  // namespace
+
+// Runs on a thread of its own with a large stack: sources, macros, blocks and hooks nest by
+// recursion, up to the depth that DepthGuard allows.
+int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  Call call{argc, argv, in, out, err, 1};
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, size_t{512} << 20);
+  pthread_t thread;
+  bool started = pthread_create(&thread, &attr, runcall, &call) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) return runmain(argc, argv, in, out, err);
+  pthread_join(thread, nullptr);
+  return call.status;
+}
+
+}  // namespace wem

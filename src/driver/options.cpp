@@ -1,0 +1,137 @@
+// The command line: flags set the run settings and the top-level environment, other arguments
+// and -x texts make the input list, in command-line order.
+#include <cstdio>
+#include <cstring>
+
+#include "driver/driver.h"
+#include "driver/entry.h"
+
+namespace wem {
+
+// The decimal reading of the standard conversion: blanks, a sign, leading digits; 32-bit wrap.
+int32_t atoi32(const char* s) {
+  while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') s++;
+  bool neg = *s == '-';
+  if (*s == '+' || *s == '-') s++;
+  uint32_t v = 0;
+  for (; *s >= '0' && *s <= '9'; s++) v = v * 10 + static_cast<uint32_t>(*s - '0');
+  return static_cast<int32_t>(neg ? 0u - v : v);
+}
+
+namespace {
+
+bool isflag(const char* a) { return a[0] == '-' && a[1] != '\0' && std::strcmp(a, "-x") != 0; }
+
+// -o and -O: only while the output stream is still standard output.
+void openoutput(Run& r, const char* name, bool binary) {
+  if (r.io.outisfile) return;
+  std::FILE* f = std::fopen(name, binary ? "wb" : "w");
+  if (f == nullptr) {
+    diagf(r, "%s can't open.\n", name);
+    return;
+  }
+  r.io.out = Stream{f, 0};
+  r.io.outisfile = true;
+  if (binary) r.envs.top->mode |= kModeCr;
+}
+
+void openreport(Run& r, const char* name) {
+  if (r.io.diagisfile) return;
+  std::FILE* f = std::fopen(name, "w");
+  if (f == nullptr) {
+    std::fprintf(r.io.stderr_, "%s can't open.\n", name);
+    return;
+  }
+  r.io.diag = f;
+  r.io.diagisfile = true;
+  r.settings.report = -1;
+}
+
+// Flags that take the next argument as their value.
+void valueflag(Run& r, const char* flag, const char* value) {
+  FormatEnv* top = r.envs.top;
+  if (std::strcmp(flag, "-o") == 0) {
+    openoutput(r, value, false);
+  } else if (std::strcmp(flag, "-O") == 0) {
+    openoutput(r, value, true);
+  } else if (std::strcmp(flag, "-r") == 0) {
+    openreport(r, value);
+  } else if (std::strcmp(flag, "-b") == 0) {
+    r.settings.firstpage = atoi32(value);
+  } else if (std::strcmp(flag, "-e") == 0) {
+    r.settings.lastpage = atoi32(value);
+  } else if (std::strcmp(flag, "-ll") == 0) {
+    int32_t n = atoi32(value);
+    if (n >= 1 && n <= kLineRoom) top->ll = n; else diagf(r, "error: -ll %s\n", value);
+  } else if (std::strcmp(flag, "-pl") == 0) {
+    int32_t n = atoi32(value);
+    if (n >= 1) top->pl = n; else diagf(r, "error: -pl %s\n", value);
+  } else if (std::strcmp(flag, "-wk") == 0) {
+    if (!r.settings.hasworkdir) {
+      r.settings.hasworkdir = true;
+      r.settings.workdir = value;
+    }
+  }
+}
+
+bool takesvalue(const char* a) {
+  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk"};
+  for (const char* n : names)
+    if (std::strcmp(a, n) == 0) return true;
+  return false;
+}
+
+// Flags without a value. Returns false for an unknown flag.
+bool plainflag(Run& r, const char* a) {
+  FormatEnv* top = r.envs.top;
+  if (std::strcmp(a, "-d") == 0) {
+    r.settings.debug = -1;
+  } else if (std::strcmp(a, "-c") == 0) {
+    r.settings.pause = -1;
+  } else if (std::strcmp(a, "-ju") == 0) {
+    top->mode |= kModeJu;
+    top->jdir = -1;
+  } else if (std::strcmp(a, "-p") == 0) {
+    top->mode = (top->mode | kModeDevice) & ~kModeRaw;
+  } else if (std::strcmp(a, "-t") == 0) {
+    top->mode |= kModeTx;
+  } else if (std::strcmp(a, "-nf") == 0) {
+    top->mode &= ~kModeFi;
+  } else if (std::strcmp(a, "-nj") == 0) {
+    top->mode &= ~kModeJu;
+    top->jdir = 0;
+  } else if (std::strcmp(a, "-np") == 0) {
+    top->mode &= ~kModeDevice;
+  } else if (std::strcmp(a, "-nt") == 0) {
+    top->mode &= ~kModeTx;
+  } else if (!(a[1] == 'n' && a[2] != '\0' && a[3] == '\0')) {
+    return false;  // "-n" and one other character is accepted and does nothing
+  }
+  return true;
+}
+
+}  // namespace
+
+// Returns false when -v asked the run to end at once.
+bool getoptions(Run& r, int argc, const char* const* argv) {
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "-x") == 0) {
+      if (i + 1 >= argc) fatal(r, "no text for -x.", 1);
+      r.settings.inputs.push_back(std::string("-x ") + argv[++i] + "\n");
+    } else if (!isflag(a)) {
+      r.settings.inputs.emplace_back(a);
+    } else if (std::strcmp(a, "-v") == 0) {
+      diagf(r, "This is %s.\n", kBanner);
+      return false;
+    } else if (takesvalue(a)) {
+      if (i + 1 < argc) valueflag(r, a, argv[++i]);
+    } else if (!plainflag(r, a)) {
+      diagf(r, "error: no such flag %s\n", a);
+      fatal(r, "", 1);
+    }
+  }
+  return true;
+}
+
+}  // namespace wem

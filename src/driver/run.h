@@ -1,0 +1,300 @@
+// The run state: every value that lives for one run of the formatter, grouped by the subsystem
+// that owns it. A fresh Run is made for every call of the entry point, so tests and fuzzers can
+// format many documents in one process. The records shared between subsystems (tokens,
+// environments, sources, macros, variables, work buffers) are defined here as plain structs.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace wem {
+
+// A line buffer: 1024 usable bytes and the terminator.
+constexpr int kLineSize = 1025;
+constexpr int kLineRoom = 1024;
+// Bucket count of the macro and variable tables.
+constexpr int kBuckets = 503;
+// Entries of each expression stack.
+constexpr int kStackSize = 100;
+// Macro argument vector: the whole argument text and up to 19 arguments.
+constexpr int kArgCount = 20;
+// Nesting of sources, blocks, hooks and command re-entry beyond which a run is stopped.
+constexpr int kMaxDepth = 20000;
+
+constexpr const char* kBanner = "wem 2.233";
+
+// Mode word bits of a formatting environment.
+enum : uint32_t {
+  kModeTx = 0x0001,
+  kModeDevice = 0x0002,
+  kModeRaw = 0x0004,
+  kModeJu = 0x0008,
+  kModeFi = 0x0010,
+  kModePad = 0x0020,
+  kModeContents = 0x0040,
+  kModeCr = 0x0080,
+  kModeCapture = 0x0100,
+};
+
+// Attribute bits (low half of an attribute word).
+enum : uint32_t {
+  kAttrUnder = 0x0001,
+  kAttrBold = 0x0002,
+  kAttrWide = 0x0004,
+  kAttrUpper = 0x0008,
+  kAttrNarrow = 0x0030,
+  kAttrRule = 0x0040,
+  kAttrVrule = 0x0080,
+  kAttrRules = 0x00C0,
+  kAttrRef = 0x8000,
+};
+
+// Token type bits.
+enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4 };
+
+// True for a Shift-JIS lead byte; it always takes the byte after it.
+inline bool isleadbyte(int c) {
+  unsigned char b = static_cast<unsigned char>(c);
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// 32-bit wrap-around arithmetic without signed overflow.
+inline int32_t wrapadd(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+inline int32_t wrapsub(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+inline int32_t wrapmul(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
+}
+
+// A stream handle: a plain file stream, or a work buffer named by its record's identity.
+// A handle whose buffer record has been discarded denotes nothing: reads find no line and
+// writes are dropped.
+struct Stream {
+  std::FILE* file = nullptr;
+  uint32_t id = 0;  // identity of a work buffer record; 0 for a plain stream
+  explicit operator bool() const { return file != nullptr || id != 0; }
+  bool operator==(const Stream&) const = default;
+};
+
+struct Token {
+  Token* next;
+  char* text;
+  uint32_t type;
+  uint32_t attr;
+  int32_t prespace;
+};
+
+struct Variable {
+  Variable* next;
+  char* name;
+  int32_t value;
+};
+
+struct FormatEnv {
+  Token* head;
+  Token* tail;
+  char* line;  // kLineSize bytes: the input line being processed
+  char* out;   // kLineSize bytes: the output line being assembled, or scratch
+  int32_t ll;
+  int32_t pl;
+  uint32_t mode;
+  char* labelleft[4];
+  char* labelcentre[4];
+  char* labelright[4];
+  int32_t cl;
+  int32_t pn;
+  int32_t in;
+  int32_t ti;    // temporary indent, -1 when none
+  int32_t ri;    // right count
+  int32_t ce;    // centre count
+  int32_t jdir;  // justify direction: 0 off, -1 or 1 the direction of the next pass
+  Variable* locals;
+  uint32_t oattr;  // output attribute: the attribute in force at the end of `out`
+  uint32_t attr;   // current attribute word
+};
+
+struct Source {
+  Source* link;
+  char* name;
+  Stream stream;
+  int32_t lineno;
+  long ip;
+  char** args;  // macro argument vector of kArgCount entries, or none
+};
+
+struct Macro {
+  Macro* next;
+  char* name;
+  long bodystart;
+  long bodyend;
+};
+
+struct WorkBuffer {
+  WorkBuffer* next;
+  char* name;
+  std::FILE* file;
+  char* memory;
+  int32_t position;
+  int32_t length;
+  int32_t number;
+  int32_t capacity;
+  uint32_t id;        // identity carried by handles; never reused within a run
+  bool ownsfile;      // the work file was created by this run
+};
+
+// Run settings from the command line.
+struct Settings {
+  int32_t debug = 0;
+  int32_t pause = 0;
+  int32_t report = 0;
+  int32_t firstpage = 1;
+  int32_t lastpage = 32767;
+  bool hasworkdir = false;
+  std::string workdir;
+  std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
+};
+
+// The three standard streams the run was given, and the output and diagnostics streams.
+struct Io {
+  std::FILE* in = nullptr;
+  std::FILE* stdout_ = nullptr;
+  std::FILE* stderr_ = nullptr;
+  Stream out;              // output stream (standard output, -o/-O file, or a buffer)
+  std::FILE* diag = nullptr;  // diagnostics stream (standard error or the -r file)
+  bool outisfile = false;  // the output stream was opened by -o or -O
+  bool diagisfile = false;  // the diagnostics stream was opened by -r
+};
+
+// Counters of the memory routines.
+struct MemoryCount {
+  int32_t total = 0;
+  int32_t blocks = 0;
+  void* chain = nullptr;  // the run's live blocks, given back when the run ends
+};
+
+// The source stack.
+struct SourceStack {
+  Source* cur = nullptr;
+  Source* base = nullptr;
+};
+
+// Environments.
+struct Environments {
+  FormatEnv* cur = nullptr;
+  FormatEnv* top = nullptr;
+  int32_t live = 0;
+};
+
+// Settings owned by the dispatcher, and the buffers it creates.
+struct Dispatch {
+  char cc = '.';         // control character
+  char joinchar = '|';   // join character
+  char* exceptions = nullptr;  // sentence exception list: " words ", or none
+  Stream macrostore;     // created at the first .de
+  Stream contents;       // created at the first .(t
+  int depth = 0;         // nesting of runs, commands and hooks, against kMaxDepth
+};
+
+struct MacroTable {
+  Macro* buckets[kBuckets] = {};
+};
+
+// Variables that are settings of the formatter and its output.
+struct VariableTable {
+  Variable* buckets[kBuckets] = {};
+  int32_t it = 0;
+  int32_t attrmask = 0;
+  int32_t printer = 0;
+  int32_t outcode = 0;
+  int32_t putlc = 0;
+  int32_t putcc = 0;
+  int32_t pdfmode = 0;
+  int32_t pdfkj = -1;
+  int32_t pdfobjno = 0;
+  int32_t kjmode = 0;
+};
+
+struct ValueEntry {
+  char* name;  // variable reference, or none for a constant
+  int32_t value;
+};
+
+// The expression evaluator's stacks; they persist between evaluations.
+struct Evaluator {
+  ValueEntry* values = nullptr;  // kStackSize entries
+  int nvalues = 0;
+  int32_t* ops = nullptr;        // kStackSize entries
+  int nops = 0;
+  const char* scan = nullptr;
+};
+
+struct Tokenizer {
+  bool linestart = false;
+};
+
+struct PageState {
+  bool firstpage = true;
+  int32_t tallcount = 0;
+  int32_t pagenum = 0;
+  char* title[3] = {};  // kLineSize bytes each
+};
+
+struct PageRecord {
+  int32_t page;
+  int32_t object;
+};
+
+// The index: entries ordered by their bytes, each with its pages in the order entered.
+struct Index {
+  std::map<std::string, std::vector<PageRecord>> entries;
+};
+
+struct WorkStore {
+  WorkBuffer* list = nullptr;
+  int32_t nextnumber = 1;
+  int32_t nextserial = 0;
+  int32_t active = 0;
+  int32_t total = 0;
+  int32_t disk = 0;
+  uint32_t nextid = 1;
+  std::map<uint32_t, WorkBuffer*> byid;
+};
+
+// Output state: the page buffer and the device writer's internal state.
+struct Device {
+  Stream pagebuf;
+  int32_t halflf = 0;
+  int psstring = 0;     // 0 none, 1 "(" open, 2 "<" open
+  int32_t devpage = 1;  // device page counter
+  uint32_t lastattr = 0;  // last attribute word given to "attr"
+};
+
+struct Run {
+  Settings settings;
+  Io io;
+  MemoryCount mem;
+  SourceStack sources;
+  Environments envs;
+  Dispatch dispatch;
+  MacroTable macros;
+  VariableTable vars;
+  Evaluator eval;
+  Tokenizer tok;
+  PageState page;
+  Index index;
+  WorkStore store;
+  Device dev;
+};
+
+// Thrown by fatal(); carries the exit status back to the entry point.
+struct FatalExit {
+  int code;
+};
+
+}  // namespace wem

@@ -1,0 +1,49 @@
+// Formatter: formatting environments, the tokenizer, line filling and justification, page
+// assembly with headers and footers, and the index and contents.
+#pragma once
+
+#include <cstdint>
+
+#include "driver/run.h"
+
+namespace wem {
+
+// Formatting environment.
+FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode);
+int endenv(Run& r, FormatEnv* env);
+
+// Tokenizer.
+void textline(Run& r, FormatEnv* env);
+Token* newtoken(Run& r, const char* line, const char* end, const char* start, int32_t prespace,
+                FormatEnv* env, uint32_t attr);
+void addtoken(Run& r, Token* token, FormatEnv* env);
+void freetoken(Run& r, Token* token);
+int breakclass(const Token* token);
+int textwidth(const char* text, uint32_t attr);
+void insertstring(Run& r, FormatEnv* env, const char* arg);  // .si
+
+// Line filler.
+int wrap(Run& r, FormatEnv* env);
+void wrapall(Run& r, FormatEnv* env);  // run wrap while tokens are pending
+int preline(Run& r, FormatEnv* env);
+int putspace(Run& r, FormatEnv* env, int pos, uint32_t attr, int count);
+bool inexceptions(Run& r, const char* word, const char* punct);
+
+// Page assembly.
+int putbuf(Run& r, FormatEnv* env);
+void pageedge(Run& r, FormatEnv* env, bool footer);
+void puttitle(Run& r, const char* left, const char* centre, const char* right, FormatEnv* env);
+void blankline(Run& r, FormatEnv* env);
+void pagestart(Run& r, FormatEnv* env);
+// Writes empty lines until the page ends (cl back to 0); stops early when a step neither ends
+// the page nor moves down it, as with a page length too small for any body line.
+void fillpage(Run& r, FormatEnv* env);
+
+// Index and contents.
+void addindex(Run& r, const char* text, int32_t page);  // .ix
+void putindex(Run& r, FormatEnv* env);                  // .ip
+void recordcontents(Run& r, FormatEnv* env);            // a text line under .(t
+void putcontents(Run& r, FormatEnv* env);               // .tp
+void clipcolumns(char* dest, const char* text, int columns);
+
+}  // namespace wem

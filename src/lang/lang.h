@@ -1,0 +1,60 @@
+// Language services: sources and file search, the line reader, macros and hooks, variables,
+// the expression evaluator, escapes and number formats, numeric arguments and small commands.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <cstdio>
+
+#include "driver/run.h"
+
+namespace wem {
+
+// Sources.
+Source* opensource(Run& r, const char* name, Stream stream);
+void closesource(Run& r, Source* source, bool closestream);
+std::FILE* findfile(const char* name, const char* mode);
+std::FILE* searchpath(const char* list, const char* name, const char* mode);
+
+// Line reader.
+int getbuf(Run& r, FormatEnv* env);
+int joinline(Run& r, char* buf, int room, Stream stream);
+void evalargs(Run& r, FormatEnv* env, char** args);
+
+// Macros.
+unsigned hashname(const char* name);
+Macro* findmacro(Run& r, const char* name);
+int defmacro(Run& r, FormatEnv* env, const char* arg);
+int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);
+void splitargs(Run& r, char** vec, const char* text);
+void freeargs(Run& r, char** vec);
+int callhook(Run& r, FormatEnv* env, const char* name, const char* arg);
+
+// Variables.
+int32_t getvar(Run& r, const char* name);
+int32_t setvar(Run& r, const char* name, int32_t value);
+Variable* findvar(Run& r, const char* name);
+void freelocals(Run& r, FormatEnv* env);
+
+// Expression evaluator.
+void initeval(Run& r);
+int32_t evalexpr(Run& r, const char* text);
+
+// Escapes and number formats. Destinations of the number formats need room for 64 bytes.
+char* evallabel(Run& r, char* dest, const char* text);
+int romandigit(char* dest, int digit, char one, char five, char ten);
+int romannumber(char* dest, int32_t value, bool upper);  // romandigit per decimal position
+int digitnumerals(char* dest, int32_t value, bool fullwidth);
+int kanjinumber(char* dest, int32_t value, bool formal);
+int wordnumber(char* dest, int32_t value, bool capitalised);
+
+// Numeric arguments and small commands.
+int32_t numarg(Run& r, int32_t* target, const char* text);
+void datecommand(Run& r, FormatEnv* env, const char* arg);  // .dy
+void hlcommand(Run& r, FormatEnv* env, const char* arg);    // .hl
+void cwcommand(Run& r, FormatEnv* env, const char* arg);    // .cw
+int hexdigit(int c);
+// The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
+bool rundate(std::tm* tm);
+
+}  // namespace wem

@@ -1,0 +1,149 @@
+// The end-to-end runner: sets up a temporary directory, runs the formatter in-process on the
+// case's arguments and streams, and compares every byte of what came out.
+#include "e2e/runner.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/driver.h"
+
+namespace wemtest {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string slurp(std::FILE* f) {
+  std::string s;
+  std::fflush(f);
+  std::rewind(f);
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+  return s;
+}
+
+std::string readfile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  if (!f) return "<missing>";
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+void writefile(const fs::path& p, const std::string& text) {
+  std::ofstream f(p, std::ios::binary);
+  f << text;
+}
+
+std::FILE* inputstream(const Case& c) {
+  if (c.pipein) {
+    int fds[2];
+    if (pipe(fds) != 0) return nullptr;
+    // Cases keep piped input small enough for the pipe's own buffer.
+    if (write(fds[1], c.in.data(), c.in.size()) != static_cast<ssize_t>(c.in.size())) return nullptr;
+    close(fds[1]);
+    return fdopen(fds[0], "r");
+  }
+  std::FILE* f = std::tmpfile();
+  std::fwrite(c.in.data(), 1, c.in.size(), f);
+  std::rewind(f);
+  return f;
+}
+
+std::string escaped(const std::string& s, size_t from, size_t to) {
+  std::string e;
+  char buf[8];
+  for (size_t i = from; i < to && i < s.size(); i++) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b == '\n') {
+      e += "\\n";
+    } else if (b == '\\') {
+      e += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      e += static_cast<char>(b);
+    } else {
+      std::snprintf(buf, sizeof buf, "\\x%02X", b);
+      e += buf;
+    }
+  }
+  return e;
+}
+
+}  // namespace
+
+Result runcase(const Case& c) {
+  fs::path old = fs::current_path();
+  fs::path dir = fs::temp_directory_path() / ("wemtest." + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const auto& [name, text] : c.files) {
+    fs::create_directories((dir / name).parent_path());
+    writefile(dir / name, text);
+  }
+  fs::current_path(dir);
+  setenv("SOURCE_DATE_EPOCH", c.epoch.c_str(), 1);
+  setenv("TZ", "UTC", 1);
+  unsetenv("TMP");
+
+  std::vector<const char*> argv{"wem"};
+  for (const auto& a : c.args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+
+  std::FILE* in = inputstream(c);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Result r;
+  r.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
+  r.out = slurp(out);
+  r.err = slurp(err);
+  std::fclose(in);
+  std::fclose(out);
+  std::fclose(err);
+  for (const auto& [name, text] : c.expect) r.files.emplace_back(name, readfile(dir / name));
+  fs::current_path(old);
+  fs::remove_all(dir);
+  return r;
+}
+
+::testing::AssertionResult samebytes(const char* what, const std::string& expected,
+                                     const std::string& actual) {
+  if (expected == actual) return ::testing::AssertionSuccess();
+  size_t i = 0;
+  while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) i++;
+  size_t from = i > 40 ? i - 40 : 0;
+  return ::testing::AssertionFailure()
+         << what << " differs at byte " << i << " (expected " << expected.size() << " bytes, got "
+         << actual.size() << ")\n  expected: ..." << escaped(expected, from, i + 40)
+         << "\n  actual:   ..." << escaped(actual, from, i + 40) << "\n  whole actual: "
+         << escaped(actual, 0, 4000);
+}
+
+void checkcase(const Case& c) {
+  Result r = runcase(c);
+  EXPECT_TRUE(samebytes("standard output", c.out, r.out)) << c.name;
+  EXPECT_TRUE(samebytes("diagnostics", c.err, r.err)) << c.name;
+  EXPECT_EQ(c.status, r.status) << c.name;
+  for (size_t i = 0; i < c.expect.size(); i++)
+    EXPECT_TRUE(samebytes(c.expect[i].first.c_str(), c.expect[i].second, r.files[i].second))
+        << c.name;
+}
+
+std::string casename(const ::testing::TestParamInfo<Case>& info) {
+  std::string n;
+  for (char ch : info.param.name) {
+    if ((ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'))
+      n += ch;
+    else if (!n.empty() && n.back() != '_')
+      n += '_';
+  }
+  while (!n.empty() && n.back() == '_') n.pop_back();
+  return std::to_string(info.index) + "_" + n.substr(0, 60);
+}
+
+}  // namespace wemtest

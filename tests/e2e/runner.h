@@ -1,0 +1,56 @@
+// End-to-end cases as data: arguments, input files and standard input, and the expected
+// standard output, diagnostics, files and exit status, checked byte for byte. Each case runs the
+// formatter in-process in a fresh temporary directory, with the date pinned by SOURCE_DATE_EPOCH.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wemtest {
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+struct Case {
+  std::string name;               // what the case shows, one line
+  std::vector<std::string> args;  // arguments after the program name
+  std::string in;                 // standard input
+  std::string out;                // expected standard output
+  std::string err;                // expected diagnostics (standard error)
+  int status = 0;                 // expected exit status
+  Files files = {};               // files made in the directory before the run
+  Files expect = {};              // files expected in the directory after the run
+  bool pipein = false;            // standard input is a pipe rather than a file
+  std::string epoch = "1134886867";  // SOURCE_DATE_EPOCH: Sun Dec 18 06:21:07 2005 UTC
+};
+
+// What one run produced.
+struct Result {
+  std::string out;
+  std::string err;
+  int status = 0;
+  Files files;  // contents of the files named by the case's expect list
+};
+
+Result runcase(const Case& c);
+
+// Compares two byte strings; on a difference, reports the first differing byte with the
+// bytes around it, escaped.
+::testing::AssertionResult samebytes(const char* what, const std::string& expected,
+                                     const std::string& actual);
+
+void checkcase(const Case& c);
+
+class E2E : public ::testing::TestWithParam<Case> {};
+
+std::string casename(const ::testing::TestParamInfo<Case>& info);
+
+}  // namespace wemtest
+
+// Defines a suite of end-to-end cases from an array of Case.
+#define WEM_E2E_SUITE(suite, cases)                                                  \
+  class suite : public ::wemtest::E2E {};                                           \
+  TEST_P(suite, Runs) { ::wemtest::checkcase(GetParam()); }                         \
+  INSTANTIATE_TEST_SUITE_P(Cases, suite, ::testing::ValuesIn(cases), ::wemtest::casename)
