@@ -117,6 +117,7 @@ struct FormatEnv {
   Variable* locals;
   uint32_t oattr;  // output attribute: the attribute in force at the end of `out`
   uint32_t attr;   // current attribute word
+  bool outfull;    // the line in `out` was cut short: nothing more is appended to it
 };
 
 struct Source {
@@ -182,6 +183,7 @@ struct MemoryCount {
 struct SourceStack {
   Source* cur = nullptr;
   Source* base = nullptr;
+  char argline[2048] = {};  // evalargs' scratch: a body line with its arguments put in
 };
 
 // Environments.

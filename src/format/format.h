@@ -30,6 +30,7 @@ int putspace(Run& r, FormatEnv* env, int pos, uint32_t attr, int count);
 bool inexceptions(Run& r, const char* word, const char* punct);
 
 // Page assembly.
+void initpage(Run& r);  // start-up: the three title buffers
 int putbuf(Run& r, FormatEnv* env);
 void pageedge(Run& r, FormatEnv* env, bool footer);
 void puttitle(Run& r, const char* left, const char* centre, const char* right, FormatEnv* env);

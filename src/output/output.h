@@ -12,10 +12,15 @@ namespace wem {
 int putline(Run& r, const char* text, Stream stream);
 int printline(Run& r, const char* line, Stream stream);
 uint32_t lineattr(const char* line);
+// Reads the in-line attribute escape at p (the byte 0x0B first): h from its first four digits,
+// a from its last four. Returns its length: 9, or less when the text ends inside it.
+int readescape(const char* p, uint32_t* h, uint32_t* a);
 
 // Device writer.
 int fputks(Run& r, const char* text, Stream stream, int dbl);
 void devmacro(Run& r, Stream stream, FormatEnv* env, const char* name, const char* arg);
+// Converts a Shift-JIS double-byte cell in place to its JIS X 0208 code.
+void jiscode(unsigned char* cell);
 
 // Attributes and rules.
 int putattr(Run& r, const char* line, Stream stream, int mode);

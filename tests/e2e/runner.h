@@ -43,6 +43,9 @@ Result runcase(const Case& c);
 
 void checkcase(const Case& c);
 
+// Shows a case by its name in test reports.
+inline void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class E2E : public ::testing::TestWithParam<Case> {};
 
 std::string casename(const ::testing::TestParamInfo<Case>& info);

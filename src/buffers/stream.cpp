@@ -1,0 +1,142 @@
+// The stream layer: every read, write and positioning of the program, on a plain file stream or
+// on a work buffer, in memory or on disk. A handle that denotes nothing (no file, or a buffer
+// that is gone) is an empty, closed stream: reads find nothing and writes are dropped.
+#include <cstdio>
+#include <cstring>
+
+#include "buffers/buffers.h"
+#include "buffers/internal.h"
+#include "driver/driver.h"
+
+namespace wem {
+namespace {
+
+// Where the operations of a handle go: a file (plain or a buffer's work file), a buffer's
+// memory, or nowhere.
+struct Target {
+  std::FILE* file = nullptr;
+  WorkBuffer* memory = nullptr;  // a buffer still in memory
+};
+
+Target target(Run& r, Stream h) {
+  if (h.id == 0) return Target{h.file, nullptr};
+  WorkBuffer* b = workfind(r, h);
+  if (b == nullptr) return Target{};
+  if (b->file != nullptr) return Target{b->file, nullptr};
+  return Target{nullptr, b};
+}
+
+int filewrite(std::FILE* f, const char* text, size_t len) {
+  return std::fwrite(text, 1, len, f) == len ? 0 : -1;
+}
+
+// Appends at the buffer's position while the content fits its capacity; the first write that
+// would overflow moves the buffer to its work file.
+int memorywrite(Run& r, WorkBuffer* b, const char* text, size_t len) {
+  if (r.settings.debug) {
+    diagf(r, "wirte on buffer:");
+    dumpline(r, r.io.diag, text);
+  }
+  if (static_cast<size_t>(b->position) + len <= static_cast<size_t>(b->capacity)) {
+    std::memcpy(b->memory + b->position, text, len);
+    b->position += static_cast<int32_t>(len);
+    b->memory[b->position] = '\0';
+    if (b->position > b->length) b->length = b->position;
+    return 0;
+  }
+  int moved = movetodisk(r, b);
+  int written = filewrite(b->file, text, len);
+  return moved == 0 && written == 0 ? 0 : -1;
+}
+
+char* memoryread(WorkBuffer* b, char* dest, int room) {
+  const char* from = b->memory + b->position;
+  if (*from == '\0') return nullptr;
+  int n = 0;
+  while (n < room - 1 && from[n] != '\0' && from[n] != '\n') n++;
+  if (n < room - 1 && from[n] == '\n') n++;
+  std::memcpy(dest, from, static_cast<size_t>(n));
+  dest[n] = '\0';
+  b->position += n;
+  return dest;
+}
+
+}  // namespace
+
+int workputs(Run& r, const char* text, Stream handle) {
+  size_t len = std::strlen(text);
+  if (len == 0) return 0;
+  Target t = target(r, handle);
+  if (t.memory != nullptr) return memorywrite(r, t.memory, text, len);
+  if (t.file != nullptr) return filewrite(t.file, text, len);
+  return 0;
+}
+
+// A buffer holds text: a zero byte cannot be stored in one and is dropped.
+int workputc(Run& r, int c, Stream handle) {
+  if (handle.id == 0) {
+    if (handle.file == nullptr) return 0;
+    return std::putc(c, handle.file) == EOF ? -1 : 0;
+  }
+  char text[2] = {static_cast<char>(c), '\0'};
+  return workputs(r, text, handle);
+}
+
+char* workgets(Run& r, char* dest, int room, Stream handle) {
+  if (room < 1) return nullptr;
+  Target t = target(r, handle);
+  if (t.memory != nullptr) return memoryread(t.memory, dest, room);
+  if (t.file != nullptr) return std::fgets(dest, room, t.file);
+  return nullptr;
+}
+
+void workrewind(Run& r, Stream handle) {
+  Target t = target(r, handle);
+  if (t.memory != nullptr) t.memory->position = 0;
+  else if (t.file != nullptr) std::rewind(t.file);
+}
+
+bool workeof(Run& r, Stream handle) {
+  Target t = target(r, handle);
+  if (t.memory != nullptr) return t.memory->memory[t.memory->position] == '\0';
+  if (t.file != nullptr) return std::feof(t.file) != 0;
+  return true;
+}
+
+// In memory a position before the start is refused, and one past the end of the content is
+// taken as the end, so reads and writes stay inside the buffer's memory.
+int workseek(Run& r, Stream handle, long offset, int mode) {
+  if (mode < 0 || mode > 2) return -1;
+  Target t = target(r, handle);
+  if (t.memory != nullptr) {
+    WorkBuffer* b = t.memory;
+    long long to = mode == 0 ? offset : mode == 1 ? b->position + static_cast<long long>(offset)
+                                                  : b->length;
+    if (to < 0) return -1;
+    b->position = to > b->length ? b->length : static_cast<int32_t>(to);
+    return 0;
+  }
+  if (t.file == nullptr) return -1;
+  std::clearerr(t.file);
+  static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  return std::fseek(t.file, offset, whence[mode]) == 0 ? 0 : -1;
+}
+
+long worktell(Run& r, Stream handle) {
+  Target t = target(r, handle);
+  if (t.memory != nullptr) return t.memory->position;
+  if (t.file != nullptr) return std::ftell(t.file);
+  return -1;
+}
+
+bool workerror(Run& /*r*/, Stream handle) {
+  if (handle.id != 0 || handle.file == nullptr) return false;
+  return std::ferror(handle.file) != 0;
+}
+
+void workflush(Run& r, Stream handle) {
+  Target t = target(r, handle);
+  if (t.file != nullptr) std::fflush(t.file);
+}
+
+}  // namespace wem

@@ -1,0 +1,72 @@
+// Break classes and display widths: which tokens a line may not break after (opening brackets)
+// or before (closing brackets and punctuation), and how many columns a text occupies with its
+// attribute escapes, double-width and narrow text and Shift-JIS characters.
+#include <cstring>
+
+#include "format/filler.h"
+#include "format/format.h"
+
+namespace wem {
+namespace {
+
+struct ClassEntry {
+  const char* text;
+  int cls;
+};
+
+// Looked up in this order; the double-byte entries are Shift-JIS.
+constexpr ClassEntry kClasses[] = {
+    {"(", -1},         {")", 1},          {"{", -1},         {"}", 1},
+    {"<", -1},         {">", 1},          {"[", -1},         {"]", 1},
+    {",", 2},          {".", 2},          {"?", 2},          {"!", 2},
+    {":", 1},          {";", 1},          {"\x81\x69", -1},  {"\x81\x6A", 1},
+    {"\x81\x6F", -1},  {"\x81\x70", 1},   {"\x81\x6D", -1},  {"\x81\x6E", 1},
+    {"\x81\x83", -1},  {"\x81\x84", 1},   {"\x81\x75", -1},  {"\x81\x76", 1},
+    {"\x81\x77", -1},  {"\x81\x78", 1},   {"\x81\x47", 1},   {"\x81\x46", 1},
+    {"\x81\x5B", 1},   {"\x81\x49", 2},   {"\x81\x44", 2},   {"\x81\x43", 2},
+    {"\x81\x48", 2},   {"\x81\x41", 2},   {"\x81\x42", 2},   {"\x81\x68", 2},
+};
+
+}  // namespace
+
+int breakclass(const Token* token) {
+  if ((token->attr & kAttrNarrow) && token->prespace < 0) return 1;
+  const char* t = token->text;
+  size_t most = (token->type & kTokDouble) ? 2 : 1;
+  size_t len = 0;
+  while (len <= most && t[len] != '\0') len++;
+  if (len > most) return 0;
+  for (const ClassEntry& e : kClasses) {
+    if (std::strcmp(e.text, t) == 0) return e.cls;
+  }
+  return 0;
+}
+
+// Columns up to the end of the text or a newline. An escape sets the attribute from its low
+// half and takes no columns; a space is always one column wide.
+int textwidth(const char* text, uint32_t attr) {
+  int width = 0;
+  int unit = (attr & kAttrWide) ? 2 : 1;
+  const char* p = text;
+  while (*p != '\0' && *p != '\n') {
+    if (*p == '\v') {
+      int n = escapelength(p);
+      uint32_t low;
+      if (n > 5 && readhex(p + 5, n - 5, &low)) {
+        attr = low;
+        unit = (attr & kAttrWide) ? 2 : 1;
+      }
+      p += n;
+    } else if (isleadbyte(*p)) {
+      if (p[1] == '\0') break;
+      width += (attr & kAttrNarrow) ? 1 : 2 * unit;
+      p += 2;
+    } else {
+      width += (*p == ' ' || (attr & kAttrNarrow)) ? 1 : unit;
+      p++;
+    }
+  }
+  return width;
+}
+
+}  // namespace wem

@@ -1,0 +1,136 @@
+// The contents: between `.(t` and `.)t` every text line is recorded with its page in the contents
+// store, a work buffer of one record a line ("%05d %04X " page and object number, the line, " \n").
+// `.tp` writes the records as contents lines of `ll` columns, the title, leader dots and the
+// page number as a reference escape, and starts an empty store.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "buffers/buffers.h"
+#include "driver/driver.h"
+#include "format/format.h"
+#include "output/output.h"
+
+namespace wem {
+namespace {
+
+// The store takes the same capacity as every other small buffer.
+constexpr int32_t kStoreCapacity = 2049;
+// The record's text starts after the page, the object number and their spaces.
+constexpr size_t kTextStart = 10;
+
+// Length of the longest start of text, at most room bytes, that does not split a double-byte
+// character.
+size_t fitbytes(const char* text, size_t room) {
+  size_t i = 0;
+  while (text[i]) {
+    size_t step = (isleadbyte(text[i]) && text[i + 1]) ? 2 : 1;
+    if (i + step > room) break;
+    i += step;
+  }
+  return i;
+}
+
+// Spaces from column col up to column n.
+char* padto(char* dest, int col, int n) {
+  while (col++ < n) *dest++ = ' ';
+  return dest;
+}
+
+// One contents line from the record in the line buffer into `out`: the title cut to ll - 5
+// columns, leader dots up to that width, and the page right-aligned in five columns. A line
+// length close to the buffer size leaves no room for all of it; the title and dots then give way
+// so the line keeps its page number.
+void setcontents(FormatEnv* env) {
+  int page = 0;
+  unsigned object = 0;
+  std::sscanf(env->line, "%5d %4X", &page, &object);
+  char suffix[48];
+  int slen =
+      std::snprintf(suffix, sizeof suffix, "\v%04X8000% 5d\v00000000", object & 0xFFFFu, page);
+  int n = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(env->ll) - 5, 0, kLineRoom));
+  const char* text = std::strlen(env->line) >= kTextStart ? env->line + kTextStart : "";
+  char* out = env->out;
+  clipcolumns(out, text, n);
+  out[n] = '\0';
+  if (char* nl = std::strchr(out, '\n')) *nl = '\0';
+  size_t room = static_cast<size_t>(kLineRoom - slen);
+  size_t len = fitbytes(out, room);
+  out[len] = '\0';
+  int64_t dots = static_cast<int64_t>(n) - textwidth(out, 0);
+  for (; dots > 0 && len < room; dots--) out[len++] = '.';
+  std::memcpy(out + len, suffix, static_cast<size_t>(slen) + 1);
+}
+
+}  // namespace
+
+// Records a text line of an environment under contents capture. Capture switched on through the
+// mode word before any `.(t` finds no store yet and makes one.
+void recordcontents(Run& r, FormatEnv* env) {
+  char* out = env->out;
+  int len = std::snprintf(out, kLineSize, "%05d %04X ", r.envs.top->pn,
+                          static_cast<unsigned>(r.vars.pdfobjno) & 0xFFFFu);
+  const char* line = env->line;
+  size_t take = std::strcspn(line, "\n");
+  char* end = out + len;
+  size_t room = static_cast<size_t>(kLineRoom - 2 - len);
+  size_t fit = fitbytes(line, std::min(take, room));
+  std::memcpy(end, line, fit);
+  std::memcpy(end + fit, " \n", 3);
+  if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kStoreCapacity);
+  if (putline(r, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
+}
+
+void putcontents(Run& r, FormatEnv* env) {
+  while (env->head) wrap(r, env);
+  Stream store = r.dispatch.contents;
+  if (workfind(r, store)) {
+    workseek(r, store, 0, 0);
+    while (workgets(r, env->line, kLineSize, store)) {
+      setcontents(env);
+      putbuf(r, env);
+      env->out[0] = '\0';
+    }
+  }
+  workrelease(r, store);
+  // A `.tp` run by a hook while this one wrote has already replaced the store.
+  if (r.dispatch.contents == store) r.dispatch.contents = workcreate(r, kStoreCapacity);
+}
+
+// Copies the text cell by cell while counting columns; the destination needs columns + 1 bytes.
+// A double-byte character is not copied where it would reach the last column after a single
+// byte, or pass it; the columns left are then filled with spaces. The destination is
+// terminated only when the whole text fits.
+void clipcolumns(char* dest, const char* text, int columns) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+  int col = 0;
+  bool afterdouble = false;
+  for (;;) {
+    if (*s == '\0' || (isleadbyte(*s) && s[1] == '\0')) {
+      *dest = '\0';
+      return;
+    }
+    if (isleadbyte(*s)) {
+      if (col > columns - (afterdouble ? 2 : 3)) {
+        padto(dest, col, columns);
+        return;
+      }
+      *dest++ = static_cast<char>(*s++);
+      *dest++ = static_cast<char>(*s++);
+      col += 2;
+      afterdouble = true;
+      if (col >= columns - 1) {
+        padto(dest, col, columns);
+        return;
+      }
+    } else {
+      *dest++ = static_cast<char>(*s++);
+      col++;
+      afterdouble = false;
+      if (col >= columns) return;
+    }
+  }
+}
+
+}  // namespace wem

@@ -1,0 +1,66 @@
+// Shared by the tokenizer and the line filler: token records, the attribute escape reader, the
+// justification steps and the bounded writes into an environment's output buffer `out`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "driver/run.h"
+
+namespace wem {
+
+// Bytes of one attribute escape: nine, or fewer when the text ends inside it.
+inline int escapelength(const char* p) {
+  int n = 1;
+  while (n < 9 && p[n] != '\0') n++;
+  return n;
+}
+
+// Reads at most `count` hexadecimal digits, stopping at any other byte; false when none is read.
+inline bool readhex(const char* p, int count, uint32_t* value) {
+  uint32_t v = 0;
+  int i = 0;
+  for (; i < count; i++) {
+    char c = p[i];
+    int d;
+    if (c >= '0' && c <= '9') {
+      d = c - '0';
+    } else if (c >= 'A' && c <= 'F') {
+      d = c - 'A' + 10;
+    } else if (c >= 'a' && c <= 'f') {
+      d = c - 'a' + 10;
+    } else {
+      break;
+    }
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  if (i == 0) return false;
+  *value = v;
+  return true;
+}
+
+// True for a token text that can end a sentence: a lone ".", "!" or "?".
+inline bool issentencemark(const char* text) {
+  return (text[0] == '.' || text[0] == '!' || text[0] == '?') && text[1] == '\0';
+}
+
+// A token of the given bytes with prespace 0; the caller appends it.
+Token* maketoken(Run& r, const char* text, size_t len, uint32_t type, uint32_t attr);
+
+// Justification: one pass over the gaps before `token` .. `last`, and one gap.
+int64_t justify(Run& r, FormatEnv* env, Token* prev, Token* token, Token* last, int64_t extra);
+int64_t widen(Run& r, FormatEnv* env, Token* prev, Token* token, int64_t extra);
+
+// Bounded writes into `out`. Each piece is written whole or not at all (an escape or a
+// double-byte character is never split); after the first piece that does not fit, the line is
+// full and nothing more is written. `reserve` keeps room for the escape that will close the
+// line, so that a cut line still ends with its attribute back at 0.
+void startline(FormatEnv* env);
+int outspaces(FormatEnv* env, int pos, int64_t count, int reserve);
+int outescape(FormatEnv* env, int pos, uint32_t attr, int reserve);
+int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reserve);
+int outclose(FormatEnv* env, int pos);
+// Room the closing escape will need for what is written now.
+int closereserve(const FormatEnv* env);
+
+}  // namespace wem

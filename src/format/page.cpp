@@ -1,0 +1,182 @@
+// Page assembly: places every finished output line of an environment on a page. It counts the
+// lines of the page, writes the header before the first body line and the footer after the last,
+// skips the pages outside the page range, keeps the blank-line count `_sp` and runs the page hooks.
+#include <cstdint>
+#include <cstring>
+
+#include "buffers/buffers.h"
+#include "driver/driver.h"
+#include "format/format.h"
+#include "lang/lang.h"
+#include "output/output.h"
+
+namespace wem {
+namespace {
+
+// Lines taken by a header, and by a footer.
+constexpr int32_t kFrame = 5;
+
+// True when the line holds nothing but spaces and attribute escapes up to its end or a newline.
+bool allspace(const char* s) {
+  while (*s && *s != '\n') {
+    if (*s == '\v') {
+      for (int i = 0; i < 9 && *s; i++) s++;
+    } else if (*s == ' ') {
+      s++;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Line positions the line in `out` takes: two for a tall line (one with upper-line cells), else
+// one. A tall line really needs only 24/180 inch more than one line, so the surplus of tall lines
+// is given back as one line whenever it exceeds a whole line at the document's `LPI`. Without
+// `LPI` the line pitch is unknown and nothing is given back.
+int32_t positions(Run& r, FormatEnv* env) {
+  if (env->mode & (kModeTx | kModeRaw)) return 1;
+  if (!(lineattr(env->out) & kAttrUpper)) return 1;
+  r.page.tallcount = wrapadd(r.page.tallcount, 1);
+  int32_t lpi = getvar(r, "LPI");
+  if (lpi != 0) {
+    int64_t pitch = 180 / lpi;
+    if ((pitch - 24) * static_cast<int64_t>(r.page.tallcount) > pitch) {
+      env->cl = wrapsub(env->cl, 1);
+      r.page.tallcount = 0;
+    }
+  }
+  return 2;
+}
+
+// True when the current page of the environment is written: every page of a diversion, and the
+// pages of the top-level environment inside the page range of the command line.
+bool written(Run& r, FormatEnv* env) {
+  if (env != r.envs.top) return true;
+  return env->pn >= r.settings.firstpage && env->pn <= r.settings.lastpage;
+}
+
+int64_t lastbody(const FormatEnv* env) {
+  return static_cast<int64_t>(env->pl) - kFrame;
+}
+
+void writeline(Run& r, const char* text) {
+  if (putline(r, text, r.io.out) < 0) fatal(r, "file write error.", 1);
+}
+
+// Writes `out` with a newline. A full buffer has no room for the newline, which then follows as
+// a line of its own: the bytes that reach the stream are the same.
+void writebody(Run& r, FormatEnv* env) {
+  size_t len = strnlen(env->out, kLineRoom);
+  env->out[len] = '\0';
+  if (len < static_cast<size_t>(kLineRoom)) {
+    env->out[len] = '\n';
+    env->out[len + 1] = '\0';
+    writeline(r, env->out);
+  } else {
+    writeline(r, env->out);
+    writeline(r, "\n");
+  }
+}
+
+// Closes an open PDF text object on the output stream, as a form feed would.
+void closetext(Run& r) {
+  if (r.vars.pdfmode >= 2) workputs(r, r.vars.pdfmode == 2 ? ") Tj\n" : "> Tj %%5\n", r.io.out);
+  if (r.vars.pdfmode >= 1) workputs(r, "ET\n", r.io.out);
+}
+
+// The work after a footer of the top-level environment: the PDF text object of the page is
+// closed, and a captured page is handed to the "FF" hook, which still sees the page's `cl` and
+// `pn`, and then released.
+void pageend(Run& r, FormatEnv* env) {
+  if (env != r.envs.top) return;
+  if ((r.vars.outcode & 0x8) && (env->mode & kModeDevice)) {
+    if (!(env->mode & kModeCapture)) {
+      closetext(r);
+    } else if (workfind(r, r.dev.pagebuf)) {
+      env->mode &= ~kModeCapture;
+      putline(r, "ET\n", r.dev.pagebuf);
+      env->mode |= kModeCapture;
+    }
+    r.vars.pdfmode = 0;
+    r.vars.pdfkj = -1;
+  }
+  if (env->mode & kModeCapture) {
+    env->mode &= ~kModeCapture;
+    callhook(r, env, "FF", nullptr);
+    env->mode |= kModeCapture;
+    workrelease(r, r.dev.pagebuf);
+    r.dev.pagebuf = Stream{};
+  }
+}
+
+// Before a body line of n positions: ends the page when the line does not fit on it (a page
+// that has not started has nothing to end), and starts a page when none is open.
+void makeroom(Run& r, FormatEnv* env, int32_t n) {
+  if (env->cl != 0 && static_cast<int64_t>(env->cl) + n > lastbody(env)) {
+    if (written(r, env)) {
+      writeline(r, "\n");
+      pageedge(r, env, true);
+      pageend(r, env);
+    }
+    env->cl = 0;
+    env->pn = wrapadd(env->pn, 1);
+    r.page.tallcount = 0;
+  }
+  if (env->cl == 0) {
+    if (written(r, env)) pageedge(r, env, false);
+    env->cl = kFrame;
+    setvar(r, "_sp", 0);
+  }
+}
+
+// The "it" hook runs at the chosen line of every page of the top-level environment; the join
+// character is kept as it was across the hook.
+void ithook(Run& r, FormatEnv* env) {
+  char join = r.dispatch.joinchar;
+  if (env == r.envs.top && r.vars.it > 0 && r.vars.it == env->cl) {
+    callhook(r, env, "it", nullptr);
+  }
+  r.dispatch.joinchar = join;
+}
+
+}  // namespace
+
+// Lines of pages outside the page range are counted exactly as written ones, so page numbers,
+// `_sp` and the hooks behave the same whichever pages are written.
+int putbuf(Run& r, FormatEnv* env) {
+  int32_t n = positions(r, env);
+  bool blank = allspace(env->out);
+  bool paged = !(env->mode & kModeTx);
+  if (paged) makeroom(r, env, n);
+  bool shown = !paged || written(r, env);
+  if (shown && r.settings.debug) {
+    diagf(r, "putbuf");
+    dumpline(r, r.io.diag, env->out);
+  }
+  setvar(r, "_sp", blank ? wrapadd(getvar(r, "_sp"), 1) : 0);
+  if (paged) env->cl = wrapadd(env->cl, n);
+  if (shown) writebody(r, env);
+  if (paged && env->cl == lastbody(env)) {
+    if (shown) {
+      pageedge(r, env, true);
+      pageend(r, env);
+    }
+    env->pn = wrapadd(env->pn, 1);
+    env->cl = 0;
+    setvar(r, "_sp", 0);
+  }
+  ithook(r, env);
+  return 0;
+}
+
+void fillpage(Run& r, FormatEnv* env) {
+  while (env->cl != 0) {
+    int32_t before = env->cl;
+    wrap(r, env);
+    if (env->cl != 0 && env->cl <= before) break;
+    checkinterrupt(r);
+  }
+}
+
+}  // namespace wem

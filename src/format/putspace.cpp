@@ -1,0 +1,116 @@
+// Writing into an output line: spaces between tokens with the attribute escapes that carry the
+// line from one token's attribute to the next, and the bounded writes every piece of an output
+// line goes through, so that no line overruns the 1,024 bytes of `out`.
+#include <cstdio>
+#include <cstring>
+
+#include "format/filler.h"
+#include "format/format.h"
+
+namespace wem {
+
+void startline(FormatEnv* env) {
+  env->outfull = false;
+  env->oattr = 0;
+}
+
+int closereserve(const FormatEnv* env) {
+  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? 9 : 0;
+}
+
+// True when `n` more bytes fit and leave `reserve` bytes free; marks the line full otherwise.
+static bool fits(FormatEnv* env, int pos, int n, int reserve) {
+  if (env->outfull) return false;
+  if (pos + n + reserve > kLineRoom) {
+    env->outfull = true;
+    return false;
+  }
+  return true;
+}
+
+int outspaces(FormatEnv* env, int pos, int64_t count, int reserve) {
+  if (count <= 0) return pos;
+  int room = kLineRoom - reserve - pos;
+  if (env->outfull || room <= 0) {
+    if (!env->outfull) env->outfull = true;
+    return pos;
+  }
+  int n = count > room ? room : static_cast<int>(count);
+  std::memset(env->out + pos, ' ', n);
+  if (n < count) env->outfull = true;
+  return pos + n;
+}
+
+static int putescape(FormatEnv* env, int pos, uint32_t attr) {
+  char esc[16];
+  std::snprintf(esc, sizeof esc, "\v%08X", attr);
+  std::memcpy(env->out + pos, esc, 9);
+  env->oattr = attr;
+  return pos + 9;
+}
+
+int outescape(FormatEnv* env, int pos, uint32_t attr, int reserve) {
+  if (!fits(env, pos, 9, reserve)) return pos;
+  return putescape(env, pos, attr);
+}
+
+int outclose(FormatEnv* env, int pos) {
+  if (pos + 9 > kLineRoom) return pos;
+  return putescape(env, pos, 0);
+}
+
+int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reserve) {
+  const char* p = text;
+  while (*p != '\0' && !(tonewline && *p == '\n')) {
+    int n = 1;
+    if (*p == '\v') {
+      n = escapelength(p);
+    } else if (isleadbyte(*p)) {
+      if (p[1] == '\0') break;  // a lead byte without its second byte is no character
+      n = 2;
+    }
+    if (!fits(env, pos, n, reserve)) break;
+    std::memcpy(env->out + pos, p, n);
+    pos += n;
+    p += n;
+  }
+  return pos;
+}
+
+// The spaces carry only the attribute bits both neighbours share, and never a rule; a line
+// that was cut still gets the escape back to 0 when that is asked for.
+int putspace(Run&, FormatEnv* env, int pos, uint32_t attr, int count) {
+  if (env->mode & kModeRaw) {
+    pos = outspaces(env, pos, count, 0);
+    env->oattr = attr;
+    return pos;
+  }
+  uint32_t o = env->oattr;
+  if (env->outfull) {
+    if (attr == 0 && o != 0) pos = outclose(env, pos);
+    return pos;
+  }
+  auto esc = [&](uint32_t a) { pos = outescape(env, pos, a, a != 0 ? 9 : 0); };
+  auto spaces = [&] { pos = outspaces(env, pos, count, closereserve(env)); };
+  if (o == attr && (o & kAttrRules)) {
+    esc(o & ~kAttrRules);
+    spaces();
+    esc(attr);
+  } else if (o == attr) {
+    spaces();
+  } else if ((attr & ~o) == 0) {
+    esc(attr);
+    spaces();
+  } else if ((o & ~attr) == 0) {
+    spaces();
+    esc(attr);
+  } else {
+    esc(o & attr);
+    spaces();
+    esc(attr);
+  }
+  if (env->outfull && attr == 0 && env->oattr != 0) pos = outclose(env, pos);
+  return pos;
+}
+
+}  // namespace wem

@@ -1,0 +1,84 @@
+// The lookup of searched source names: the name as written, then the directories listed in the
+// environment variable named after the file's extension, then those of PATH.
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "lang/lang.h"
+
+namespace wem {
+
+namespace {
+
+// Room of the candidate path built from one directory element and the name.
+constexpr size_t kCandidateSize = 256;
+
+// The extension of a name as an environment variable name: up to three characters after the
+// last ".", upper-cased, ending early at a "/" (so dir.d/file has the extension D). A backslash
+// met first means there is none; the first character is never looked at, so ".profile" has
+// none either.
+bool extension(const char* name, char* ext) {
+  size_t len = std::strlen(name);
+  for (size_t i = len; i-- > 1;) {
+    if (name[i] == '\\') return false;
+    if (name[i] != '.') continue;
+    size_t n = 0;
+    for (const char* p = name + i + 1; *p && *p != '/' && n < 3; p++) {
+      unsigned char c = static_cast<unsigned char>(*p);
+      ext[n++] = static_cast<char>(c < 0x80 ? std::toupper(c) : c);
+    }
+    ext[n] = '\0';
+    return n > 0;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::FILE* findfile(const char* name, const char* mode) {
+  std::FILE* f = std::fopen(name, mode);
+  // Names that point somewhere explicitly are never searched.
+  if (name[0] == '\\' || name[0] == '.' || name[0] == '/' || (name[0] && name[1] == ':')) return f;
+  if (f) return f;
+  char ext[4];
+  if (extension(name, ext)) {
+    if (const char* list = std::getenv(ext)) {
+      if ((f = searchpath(list, name, mode))) return f;
+    }
+  }
+  const char* path = std::getenv("PATH");
+  return path ? searchpath(path, name, mode) : nullptr;
+}
+
+// Walks the list once. The separator is the last "/" or "\\" seen anywhere in the list so far,
+// so it carries over from one element to the next, and every separator of the candidate is
+// rewritten to it. A single letter followed by ":" is a drive prefix, not the end of an element.
+std::FILE* searchpath(const char* list, const char* name, const char* mode) {
+  char candidate[kCandidateSize];
+  size_t namelen = std::strlen(name);
+  size_t n = 0;
+  char sep = '/';
+  for (const char* p = list;; p++) {
+    char c = *p;
+    bool drive = c == ':' && n == 1 && std::isalpha(static_cast<unsigned char>(candidate[0]));
+    bool end = c == '\0' || c == ';' || (c == ':' && !drive);
+    if (!end) {
+      if (c == '/' || c == '\\') sep = c;
+      candidate[n++] = c;
+      if (n + namelen + 2 > kCandidateSize - 1) return nullptr;
+      continue;
+    }
+    if (n > 0) {
+      if (candidate[n - 1] != sep) candidate[n++] = sep;
+      std::memcpy(candidate + n, name, namelen + 1);
+      for (char* q = candidate; *q; q++) {
+        if (*q == '/' || *q == '\\') *q = sep;
+      }
+      if (std::FILE* f = std::fopen(candidate, mode)) return f;
+      n = 0;
+    }
+    if (c == '\0') return nullptr;
+  }
+}
+
+}  // namespace wem

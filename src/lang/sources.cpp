@@ -1,0 +1,59 @@
+// Sources: one open input each (a file, standard input, a work buffer or a macro body) with its
+// name, line count and saved read position. Opening picks the stream; closing releases the
+// record and, for a file the run opened itself, closes the file.
+#include <cstring>
+
+#include "buffers/buffers.h"
+#include "driver/driver.h"
+#include "lang/lang.h"
+
+namespace wem {
+
+namespace {
+
+// The file behind a name: searched names ("@...") go through the directory lists, other names
+// are opened as written. A file that cannot be had ends the run.
+std::FILE* openfile(Run& r, const char* name) {
+  if (name[0] == '@') {
+    std::FILE* f = findfile(name + 1, "r");
+    if (f) return f;
+    diagf(r, "file %s can't find.\n", name + 1);
+  } else {
+    std::FILE* f = std::fopen(name, "r");
+    if (f) return f;
+    diagf(r, "file %s can't open.\n", name);
+  }
+  fatal(r, "can't open file.", 1);
+}
+
+}  // namespace
+
+Source* opensource(Run& r, const char* name, Stream stream) {
+  Stream chosen;
+  if (std::strcmp(name, "-") == 0) {
+    chosen = plainstream(r.io.in);
+  } else if (stream) {
+    chosen = stream;
+  } else {
+    chosen = plainstream(openfile(r, name));
+  }
+  Source* s = static_cast<Source*>(getmem(r, sizeof(Source)));
+  s->link = nullptr;
+  s->name = savestr(r, name);
+  s->stream = chosen;
+  s->lineno = 0;
+  s->ip = worktell(r, chosen);
+  s->args = nullptr;
+  return s;
+}
+
+// Standard input belongs to whoever started the run: it is left open at its end, never closed.
+void closesource(Run& r, Source* source, bool closestream) {
+  if (!source) return;
+  Stream s = source->stream;
+  if (closestream && s.file && s.id == 0 && s.file != r.io.in) std::fclose(s.file);
+  freemem(r, source->name);
+  freemem(r, source);
+}
+
+}  // namespace wem

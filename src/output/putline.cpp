@@ -1,0 +1,106 @@
+// Output stream entry: every finished line arrives here. A work buffer stores it unchanged;
+// page capture renders it into the page buffer; raw mode writes it without its attribute
+// escapes; otherwise it is rendered in passes onto the plain stream.
+#include "buffers/buffers.h"
+#include "lang/lang.h"
+#include "output/output.h"
+
+namespace wem {
+namespace {
+
+int hexvalue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The value of up to four hexadecimal digits among the first `room` bytes at p; reading stops
+// at the first byte that is not a digit.
+uint32_t hexfield(const char* p, int room) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4 && i < room; i++) {
+    int d = hexvalue(p[i]);
+    if (d < 0) break;
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  return v;
+}
+
+// Swaps the output stream for the page buffer and turns page capture off for one rendering;
+// both are put back however the rendering ends.
+struct CaptureGuard {
+  Run& r;
+  Stream saved;
+  CaptureGuard(Run& run, Stream pagebuf) : r(run), saved(run.io.out) {
+    r.io.out = pagebuf;
+    r.envs.top->mode &= ~static_cast<uint32_t>(kModeCapture);
+  }
+  ~CaptureGuard() {
+    r.envs.top->mode |= kModeCapture;
+    r.io.out = saved;
+  }
+  CaptureGuard(const CaptureGuard&) = delete;
+  CaptureGuard& operator=(const CaptureGuard&) = delete;
+};
+
+int capture(Run& r, const char* text) {
+  if (!workfind(r, r.dev.pagebuf)) r.dev.pagebuf = workcreate(r, 2049);
+  Stream pagebuf = r.dev.pagebuf;
+  CaptureGuard guard(r, pagebuf);
+  setvar(r, "pagebuf", workfind(r, pagebuf)->number);
+  printline(r, text, pagebuf);
+  return 0;
+}
+
+// Raw output: the bytes as they are, without the attribute escapes.
+int putraw(Run& r, const char* text, Stream stream) {
+  const char* p = text;
+  while (*p) {
+    if (*p == '\v') {
+      uint32_t h, a;
+      p += readescape(p, &h, &a);
+      continue;
+    }
+    if (workputc(r, static_cast<unsigned char>(*p), stream) < 0) return -1;
+    p++;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int readescape(const char* p, uint32_t* h, uint32_t* a) {
+  int n = 1;
+  while (n < 9 && p[n]) n++;
+  *h = hexfield(p + 1, n - 1);
+  *a = n > 5 ? hexfield(p + 5, n - 5) : 0;
+  return n;
+}
+
+uint32_t lineattr(const char* line) {
+  uint32_t f = 0;
+  const char* p = line;
+  while (*p) {
+    if (*p == '\v') {
+      uint32_t h, a;
+      p += readescape(p, &h, &a);
+      f |= a;
+    } else {
+      p += isleadbyte(*p) && p[1] ? 2 : 1;
+    }
+  }
+  return f;
+}
+
+int putline(Run& r, const char* text, Stream stream) {
+  if (!*text) return 0;
+  if (workfind(r, stream)) return workputs(r, text, stream);
+  FormatEnv* top = r.envs.top;
+  if (r.envs.cur == top && (top->mode & kModeCapture)) return capture(r, text);
+  if (r.envs.cur->mode & kModeRaw) return putraw(r, text, stream);
+  printline(r, text, stream);
+  return workerror(r, stream) ? -1 : 0;
+}
+
+}  // namespace wem

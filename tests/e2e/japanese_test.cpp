@@ -1,0 +1,72 @@
+// End-to-end cases of Japanese (Shift-JIS) text: it runs on without spaces, within a line and
+// from line to line; lines break between any two characters except before closing brackets
+// and punctuation and after opening brackets; justification adds space only after Japanese
+// punctuation; a full-width space at the start of a line starts a new output line.
+#include "e2e/runner.h"
+
+// Kana and punctuation, as Shift-JIS byte pairs.
+#define JA "\x82\xA0"
+#define JI "\x82\xA2"
+#define JU "\x82\xA4"
+#define JE "\x82\xA6"
+#define JO "\x82\xA8"
+#define JKA "\x82\xA9"
+#define JKI "\x82\xAB"
+#define JMARU "\x81\x42"   // ideographic full stop, punctuation
+#define JOPEN "\x81\x75"   // opening corner bracket
+#define JCLOSE "\x81\x76"  // closing corner bracket
+#define JSPACE "\x81\x40"
+
+namespace {
+
+using wemtest::Case;
+
+const Case kCases[] = {
+    {"characters run on without spaces and break between any two",
+     {"-t", "-ll", "10"},
+     JA JI JU JE JO JKA "\n",
+     JA JI JU JE JO "\n" JKA "\n"},
+    {"no line starts with punctuation: the character before it moves down with it",
+     {"-t", "-ll", "10"},
+     JA JI JU JE JO JMARU JKA "\n",
+     JA JI JU JE "\n" JO JMARU JKA "\n"},
+    {"no line starts with a closing bracket",
+     {"-t", "-ll", "9"},
+     JA JI JU JO JCLOSE JKA "\n",
+     JA JI JU "\n" JO JCLOSE JKA "\n"},
+    {"no line ends with an opening bracket, even where it would fit",
+     {"-t", "-ll", "10"},
+     JA JI JU JO JOPEN JKA JKI "\n",
+     JA JI JU JO "\n" JOPEN JKA JKI "\n"},
+    {"justification adds a space only after Japanese punctuation",
+     {"-t", "-ll", "11"},
+     JA JI JMARU JU JE JOPEN JO "\n",
+     JA JI JMARU " " JU JE "\n" JOPEN JO "\n"},
+    {"lines join without a space after Japanese text, with one after a word",
+     {"-t"},
+     JA JI "\n" JU JE "\nabc\nde\n",
+     JA JI JU JE "abc de\n"},
+    {"a full-width space at the start of a line starts a new line two columns in",
+     {"-t"},
+     JA JI "\n" JSPACE JU JE "\n",
+     JA JI "\n  " JU JE "\n"},
+    {"a lead byte at the very end of the text is dropped",
+     {"-t"},
+     JA JI "\x82",
+     JA JI "\n"},
+};
+WEM_E2E_SUITE(Japanese, kCases);
+
+}  // namespace
+
+#undef JA
+#undef JI
+#undef JU
+#undef JE
+#undef JO
+#undef JKA
+#undef JKI
+#undef JMARU
+#undef JOPEN
+#undef JCLOSE
+#undef JSPACE

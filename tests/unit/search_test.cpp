@@ -1,0 +1,149 @@
+// The name hash of the macro and variable tables, and the lookup of searched source names
+// through directory lists, observed by which file opens.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "lang/lang.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Hashname, Buckets) {
+  struct Row {
+    const char* name;
+    unsigned bucket;
+  };
+  const Row rows[] = {
+      {"", 0}, {"a", 97}, {"ab", 87}, {"pl", 59},
+      {"\x82", 64},  // bytes from 0x80 count as negative
+      {"mx", 481}, {"gaa", 481},  // one bucket: both must stay findable
+  };
+  for (const Row& row : rows) EXPECT_EQ(row.bucket, wem::hashname(row.name)) << row.name;
+}
+
+// A scratch directory made current for the test; the variables the lookup reads are cleared
+// before and put back after.
+class Search : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = fs::current_path();
+    char pattern[] = "/tmp/wemsearch.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir_ = pattern;
+    fs::current_path(dir_);
+    if (const char* p = std::getenv("PATH")) path_ = p, hadpath_ = true;
+    for (const char* v : kVars) unsetenv(v);
+    unsetenv("PATH");
+  }
+  void TearDown() override {
+    fs::current_path(old_);
+    fs::remove_all(dir_);
+    for (const char* v : kVars) unsetenv(v);
+    if (hadpath_) setenv("PATH", path_.c_str(), 1);
+  }
+
+  static void make(const std::string& name, const std::string& text) {
+    fs::path p(name);
+    if (p.has_parent_path()) fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+  }
+
+  // The content of the opened file, or "none".
+  static std::string content(std::FILE* f) {
+    if (!f) return "none";
+    char buf[256] = {};
+    std::string s = std::fgets(buf, sizeof buf, f) ? buf : "";
+    std::fclose(f);
+    return s;
+  }
+
+  static constexpr const char* kVars[] = {"TXT", "MAC", "D", "C"};
+  fs::path old_, dir_;
+  std::string path_;
+  bool hadpath_ = false;
+};
+
+TEST_F(Search, PathListCandidates) {
+  make("dirB/f.txt", "B");
+  make("dirB\\f.txt", "backslash");  // a plain file name on this system
+  make("dirC\\a\\b.txt", "rewritten");
+  make("d:dirB/f.txt", "drive");
+  struct Row {
+    std::string list, name, expected;
+  };
+  const Row rows[] = {
+      {"dirA;;dirB", "f.txt", "B"},  // the empty element is skipped
+      {"dirA:dirB", "f.txt", "B"},   // ":" separates elements
+      {"dirB/", "f.txt", "B"},
+      {"dirA", "f.txt", "none"},
+      {"", "f.txt", "none"},
+      {";;", "f.txt", "none"},
+      // The last separator seen in the list is used for every later candidate.
+      {"x\\y;dirB", "f.txt", "backslash"},
+      // Separators inside the name are rewritten too.
+      {"dirC\\", "a/b.txt", "rewritten"},
+      // One letter before ":" is a drive prefix and stays in the element.
+      {"d:dirB", "f.txt", "drive"},
+      // An element that leaves no room for the name ends the whole search.
+      {std::string(248, 'd') + ";dirB", "f.txt", "B"},
+      {std::string(249, 'd') + ";dirB", "f.txt", "none"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.expected, content(wem::searchpath(row.list.c_str(), row.name.c_str(), "r")))
+        << row.list.substr(0, 40) << " / " << row.name;
+  }
+}
+
+TEST_F(Search, FindfileOrder) {
+  make("here.txt", "cwd");
+  make("dirT/f.txt", "by TXT");
+  make("dirM/style.macro", "by MAC");
+  make("dirC/a.b.c", "by C");
+  make("dirP/noext", "by PATH");
+  make("dirP/f.txt", "by PATH");
+  make("dirD/dir.d/file", "by D");
+  make("dirP/.hidden", "by PATH");
+  setenv("TXT", "dirT", 1);
+  setenv("MAC", "dirM", 1);
+  setenv("C", "dirC", 1);
+  setenv("D", "dirD", 1);
+  setenv("PATH", "dirP", 1);
+  struct Row {
+    const char* name;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"here.txt", "cwd"},
+      {"f.txt", "by TXT"},  // the extension's variable comes before PATH
+      {"style.macro", "by MAC"},
+      {"a.b.c", "by C"},
+      {"noext", "by PATH"},
+      {"dir.d/file", "by D"},
+      {"dir.d\\file", "none"},  // a backslash ends the scan: no extension, and PATH lacks it
+      {".hidden", "none"},      // names beginning with ".", "/" or "\\" are never searched
+      {"./noext", "none"},
+      {"/nonexistent-wem/noext", "none"},
+      {"x:noext", "none"},  // nor names with a drive prefix
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r"))) << row.name;
+  }
+}
+
+TEST_F(Search, FindfileFallsBackToPath) {
+  make("dirP/f.txt", "by PATH");
+  setenv("TXT", "dirT", 1);  // names a directory without the file
+  setenv("PATH", "dirP", 1);
+  EXPECT_EQ("by PATH", content(wem::findfile("f.txt", "r")));
+  unsetenv("PATH");
+  EXPECT_EQ("none", content(wem::findfile("f.txt", "r")));
+}
+
+}  // namespace

@@ -1,0 +1,402 @@
+// The work buffer store and its stream layer: buffer numbers, the move from memory to a work
+// file at the capacity, positions that survive the move, reads at the end, the reuse of
+// released records, work file names, and work files that are only ever created new.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "buffers/buffers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using wem::Stream;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A run whose work directory is a fresh scratch directory.
+class Store : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/wemstore.XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(pattern));
+    dir_ = pattern;
+    r_.io.diag = std::tmpfile();
+    r_.settings.hasworkdir = true;
+    r_.settings.workdir = dir_.string();
+  }
+  void TearDown() override {
+    wem::workcleanup(r_);
+    std::fclose(r_.io.diag);
+    fs::remove_all(dir_);
+  }
+
+  std::string diag() {
+    std::fflush(r_.io.diag);
+    std::rewind(r_.io.diag);
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, r_.io.diag)) > 0) s.append(buf, n);
+    return s;
+  }
+
+  int32_t number(Stream h) { return wem::workfind(r_, h)->number; }
+  std::string name(Stream h) { return wem::workfind(r_, h)->name; }
+  bool ondisk(Stream h) { return wem::workfind(r_, h)->file != nullptr; }
+  fs::path workfile(int serial) {
+    char n[16];
+    std::snprintf(n, sizeof n, "wemwork.%03x", serial);
+    return dir_ / n;
+  }
+
+  // Reads the buffer from its start to its end.
+  std::string content(Stream h) {
+    wem::workrewind(r_, h);
+    std::string s;
+    char line[wem::kLineSize];
+    while (wem::workgets(r_, line, wem::kLineRoom, h)) s += line;
+    return s;
+  }
+
+  wem::Run r_;
+  fs::path dir_;
+};
+
+TEST_F(Store, NumbersCountUpAndReleasedRecordsAreReused) {
+  Stream a = wem::workcreate(r_, 2049);
+  Stream b = wem::workcreate(r_, 2049);
+  Stream c = wem::workcreate(r_, 2049);
+  EXPECT_EQ(1, number(a));
+  EXPECT_EQ(2, number(b));
+  EXPECT_EQ(3, number(c));
+  EXPECT_EQ(b, wem::workbynumber(r_, 2));
+  EXPECT_FALSE(wem::workbynumber(r_, 0));
+  EXPECT_FALSE(wem::workbynumber(r_, 4));
+
+  std::string oldname = name(b);
+  wem::workputs(r_, "old text\n", b);
+  wem::workrelease(r_, b);
+  EXPECT_FALSE(wem::workbynumber(r_, 2));
+  Stream d = wem::workcreate(r_, 2049);
+  EXPECT_EQ(b, d) << "the waiting record is taken again";
+  EXPECT_EQ(oldname, name(d));
+  EXPECT_EQ(4, number(d));
+  EXPECT_EQ("", content(d));
+  EXPECT_EQ(3, r_.store.total);
+  EXPECT_EQ(3, r_.store.active);
+}
+
+TEST_F(Store, NumbersWrapAfter32767AndSkipThoseInUse) {
+  Stream held1 = wem::workcreate(r_, 2049);  // 1
+  Stream held2 = wem::workcreate(r_, 2049);  // 2
+  for (int i = 3; i <= 32767; i++) {
+    Stream h = wem::workcreate(r_, 2049);
+    ASSERT_EQ(i, number(h));
+    wem::workrelease(r_, h);
+  }
+  Stream h = wem::workcreate(r_, 2049);
+  EXPECT_EQ(3, number(h)) << "1 and 2 are still in use";
+  EXPECT_EQ(1, number(held1));
+  EXPECT_EQ(2, number(held2));
+  EXPECT_EQ(4, r_.store.nextnumber);
+}
+
+TEST_F(Store, TooManyBuffersWhenTheSearchReachesTheLastNumber) {
+  for (int i = 1; i <= 32764; i++) wem::workrelease(r_, wem::workcreate(r_, 2049));
+  wem::workcreate(r_, 2049);  // 32765, held
+  wem::workcreate(r_, 2049);  // 32766, held
+  for (int i = 32767; i <= 32767 + 32763; i++) wem::workrelease(r_, wem::workcreate(r_, 2049));
+  // This buffer gets 32764; 32765 and 32766 are taken, so the search reaches 32767.
+  EXPECT_THROW(wem::workcreate(r_, 2049), wem::FatalExit);
+  EXPECT_EQ("wem 2.233: (17)<Too many buffers.>\n", diag());
+}
+
+TEST_F(Store, CapacityCharactersStayInMemoryAndOneMoreMovesToDisk) {
+  Stream h = wem::workcreate(r_, 2049);
+  std::string text(2048, 'x');
+  text += '\n';
+  EXPECT_EQ(0, wem::workputs(r_, text.c_str(), h));
+  EXPECT_FALSE(ondisk(h));
+  EXPECT_FALSE(fs::exists(workfile(0))) << "no file while in memory";
+  EXPECT_EQ(0, r_.store.disk);
+
+  EXPECT_EQ(0, wem::workputs(r_, "y", h));
+  EXPECT_TRUE(ondisk(h));
+  EXPECT_EQ(1, r_.store.disk);
+  EXPECT_EQ(2050, wem::worktell(r_, h)) << "the file is positioned at its end";
+  wem::workflush(r_, h);
+  EXPECT_EQ(text + "y", slurp(workfile(0)));
+  EXPECT_EQ(text + "y", content(h));
+}
+
+TEST_F(Store, OneLongWriteSendsAnEmptyBufferToDisk) {
+  Stream h = wem::workcreate(r_, 2049);
+  std::string text(2050, 'z');
+  EXPECT_EQ(0, wem::workputs(r_, text.c_str(), h));
+  EXPECT_TRUE(ondisk(h));
+  EXPECT_EQ(text, content(h));
+}
+
+TEST_F(Store, APositionTakenInMemoryReachesTheSameCharacterOnDisk) {
+  Stream h = wem::workcreate(r_, 2049);
+  wem::workputs(r_, "first\n", h);
+  long mark = wem::worktell(r_, h);
+  wem::workputs(r_, "second\n", h);
+  wem::workputs(r_, std::string(3000, 'p').c_str(), h);
+  ASSERT_TRUE(ondisk(h));
+  ASSERT_EQ(0, wem::workseek(r_, h, mark, 0));
+  char line[wem::kLineSize];
+  ASSERT_NE(nullptr, wem::workgets(r_, line, wem::kLineRoom, h));
+  EXPECT_STREQ("second\n", line);
+}
+
+TEST_F(Store, ReadsEndWithNoneAndTheEndOfFileIndication) {
+  Stream mem = wem::workcreate(r_, 2049);
+  Stream disk = wem::workcreate(r_, 2049);
+  for (Stream h : {mem, disk}) {
+    wem::workputs(r_, "ab\n", h);
+    wem::workputs(r_, "cd", h);
+  }
+  wem::workputs(r_, std::string(2100, 'q').c_str(), disk);
+  for (Stream h : {mem, disk}) {
+    char line[wem::kLineSize];
+    wem::workrewind(r_, h);
+    EXPECT_FALSE(wem::workeof(r_, h));
+    ASSERT_NE(nullptr, wem::workgets(r_, line, 3, h));
+    EXPECT_STREQ("ab", line) << "at most room - 1 characters";
+    ASSERT_NE(nullptr, wem::workgets(r_, line, 3, h));
+    EXPECT_STREQ("\n", line);
+    wem::workseek(r_, h, 0, 2);
+    EXPECT_EQ(nullptr, wem::workgets(r_, line, wem::kLineRoom, h));
+    EXPECT_TRUE(wem::workeof(r_, h));
+  }
+}
+
+TEST_F(Store, MemoryPositionsStayInsideTheContent) {
+  Stream h = wem::workcreate(r_, 2049);
+  wem::workputs(r_, "abc\n", h);
+  EXPECT_EQ(0, wem::workseek(r_, h, 100, 0));
+  EXPECT_EQ(4, wem::worktell(r_, h)) << "past the end is the end";
+  EXPECT_EQ(-1, wem::workseek(r_, h, -5, 1));
+  EXPECT_EQ(4, wem::worktell(r_, h));
+  EXPECT_EQ(0, wem::workseek(r_, h, -2, 1));
+  EXPECT_EQ(2, wem::worktell(r_, h));
+}
+
+TEST_F(Store, EmptyWritesChangeNothingAndWritesAreTracedInDebug) {
+  Stream h = wem::workcreate(r_, 2049);
+  r_.settings.debug = -1;
+  EXPECT_EQ(0, wem::workputs(r_, "", h));
+  EXPECT_EQ(0, wem::worktell(r_, h));
+  EXPECT_EQ("", diag());
+  wem::workputs(r_, "a\tb\n", h);
+  EXPECT_EQ("wirte on buffer:(4)<a\\x09b\\x0A>\n", diag());
+}
+
+TEST_F(Store, ReleaseIgnoresPlainStreamsAndNoHandle) {
+  std::FILE* f = std::tmpfile();
+  Stream a = wem::workcreate(r_, 2049);
+  wem::workrelease(r_, wem::plainstream(f));
+  wem::workrelease(r_, Stream{});
+  EXPECT_EQ(1, number(a));
+  EXPECT_EQ(0, wem::workputs(r_, "still open\n", wem::plainstream(f)));
+  std::rewind(f);
+  char line[64];
+  EXPECT_STREQ("still open\n", std::fgets(line, sizeof line, f));
+  std::fclose(f);
+}
+
+TEST_F(Store, AReleasedDiskBufferIsGoneAndItsHandleIsAnEmptyClosedStream) {
+  Stream h = wem::workcreate(r_, 2049);
+  wem::workputs(r_, std::string(3000, 'd').c_str(), h);
+  ASSERT_TRUE(fs::exists(workfile(0)));
+  wem::workrelease(r_, h);
+  EXPECT_FALSE(fs::exists(workfile(0)));
+  EXPECT_EQ(nullptr, wem::workfind(r_, h));
+  EXPECT_EQ(nullptr, r_.store.list);
+  char line[wem::kLineSize];
+  EXPECT_EQ(nullptr, wem::workgets(r_, line, wem::kLineRoom, h));
+  EXPECT_TRUE(wem::workeof(r_, h));
+  EXPECT_EQ(0, wem::workputs(r_, "dropped", h));
+  EXPECT_EQ(-1, wem::workseek(r_, h, 0, 0));
+  EXPECT_EQ(-1, wem::worktell(r_, h));
+}
+
+// Files planted under the first work file's name, before the buffer moves to disk.
+TEST_F(Store, WorkFilesAreCreatedNewAndNeverOpenedWhenTheNameIsTaken) {
+  struct Row {
+    const char* what;
+    bool link;
+  };
+  for (const Row& row : {Row{"a plain file", false}, Row{"a symbolic link", true}}) {
+    fs::path target = dir_ / "target";
+    std::ofstream(target) << "keep";
+    if (row.link) fs::create_symlink(target, workfile(0));
+    else std::ofstream(workfile(0)) << "keep";
+
+    Stream h = wem::workcreate(r_, 2049);
+    wem::workputs(r_, std::string(2100, 'w').c_str(), h);
+    ASSERT_TRUE(ondisk(h)) << row.what;
+    EXPECT_EQ(workfile(1).string(), name(h)) << row.what;
+    wem::workflush(r_, h);
+    EXPECT_EQ(std::string(2100, 'w'), slurp(workfile(1))) << row.what;
+    wem::workcleanup(r_);
+    EXPECT_FALSE(fs::exists(workfile(1))) << row.what;
+    EXPECT_EQ("keep", slurp(workfile(0))) << row.what;
+    EXPECT_EQ("keep", slurp(target)) << row.what;
+    EXPECT_EQ(row.link, fs::is_symlink(workfile(0))) << row.what;
+    fs::remove(workfile(0));
+    fs::remove(target);
+    r_.store.nextserial = 0;
+  }
+}
+
+TEST_F(Store, AnUnwritableWorkDirectoryEndsTheRun) {
+  r_.settings.workdir = (dir_ / "missing").string();
+  Stream h = wem::workcreate(r_, 2049);
+  EXPECT_THROW(wem::workputs(r_, std::string(2100, 'u').c_str(), h), wem::FatalExit);
+  EXPECT_EQ("buffer file " + (dir_ / "missing" / "wemwork.000").string() +
+                " can't open.\nwem 2.233: (23)<buffer file can't open.>\n",
+            diag());
+}
+
+TEST_F(Store, WorkFileNamesFollowTheDirectoryText) {
+  struct Row {
+    const char* dir;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"D:\\WORK", "D:\\WORK\\wemwork.000"},
+      {"/tmp/", "/tmp/wemwork.000"},
+      {"D:", "D:\\wemwork.000"},
+      {"a/b\\", "a/b\\/wemwork.000"},  // only the first separator counts
+      {"", "wemwork.000"},             // empty text: no work directory
+  };
+  for (const Row& row : rows) {
+    wem::Run r;
+    r.io.diag = r_.io.diag;
+    r.settings.hasworkdir = true;
+    r.settings.workdir = row.dir;
+    Stream h = wem::workcreate(r, 2049);
+    EXPECT_STREQ(row.name, wem::workfind(r, h)->name) << row.dir;
+    wem::workcleanup(r);
+  }
+}
+
+TEST_F(Store, TheOptionComesBeforeTheTmpVariable) {
+  struct Row {
+    bool option;
+    const char* tmp;  // none: unset
+    const char* name;
+  };
+  const Row rows[] = {
+      {true, "/var/w", "/opt/wk/wemwork.000"},
+      {false, "/var/w", "/var/w/wemwork.000"},
+      {false, nullptr, "wemwork.000"},
+  };
+  const char* old = std::getenv("TMP");
+  std::string saved = old ? old : "";
+  for (const Row& row : rows) {
+    if (row.tmp) setenv("TMP", row.tmp, 1);
+    else unsetenv("TMP");
+    wem::Run r;
+    r.io.diag = r_.io.diag;
+    r.settings.hasworkdir = row.option;
+    r.settings.workdir = "/opt/wk";
+    Stream h = wem::workcreate(r, 2049);
+    EXPECT_STREQ(row.name, wem::workfind(r, h)->name) << row.name;
+    wem::workcleanup(r);
+  }
+  if (old) setenv("TMP", saved.c_str(), 1);
+  else unsetenv("TMP");
+}
+
+TEST_F(Store, TheMacroStoreCapacityIsGivenAlsoToAReusedRecord) {
+  Stream a = wem::workcreate(r_, 2049);
+  wem::workrelease(r_, a);
+  Stream m = wem::workcreate(r_, 40000);
+  ASSERT_EQ(a, m);
+  EXPECT_EQ(40000, wem::workfind(r_, m)->capacity);
+  wem::workputs(r_, std::string(40000, 'm').c_str(), m);
+  EXPECT_FALSE(ondisk(m));
+  wem::workputs(r_, "\n", m);
+  EXPECT_TRUE(ondisk(m));
+}
+
+TEST_F(Store, TheSerialWrapsAfter7ffAndCountersTrackThePeaks) {
+  Stream h{};
+  for (int i = 0; i < 2049; i++) h = wem::workcreate(r_, 2049);
+  EXPECT_EQ(workfile(0).string(), name(h)) << "the 2049th record";
+  EXPECT_EQ(1, r_.store.nextserial);
+  EXPECT_EQ(2049, r_.store.total);
+  EXPECT_EQ(2049, r_.store.active);
+}
+
+TEST_F(Store, PlainStreamsUseTheOrdinaryFileOperations) {
+  std::FILE* f = std::tmpfile();
+  Stream p = wem::plainstream(f);
+  EXPECT_EQ(0, wem::workputs(r_, "one\n", p));
+  EXPECT_EQ(0, wem::workputc(r_, 't', p));
+  wem::workputs(r_, "wo\n", p);
+  wem::workrewind(r_, p);
+  char line[16];
+  EXPECT_STREQ("one\n", wem::workgets(r_, line, sizeof line, p));
+  EXPECT_EQ(4, wem::worktell(r_, p));
+  EXPECT_STREQ("two\n", wem::workgets(r_, line, sizeof line, p));
+  EXPECT_EQ(nullptr, wem::workgets(r_, line, sizeof line, p));
+  EXPECT_TRUE(wem::workeof(r_, p));
+  EXPECT_EQ(0, wem::workseek(r_, p, 4, 0));
+  EXPECT_FALSE(wem::workeof(r_, p)) << "a seek clears the end-of-file indication";
+  std::fclose(f);
+
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  std::FILE* in = fdopen(fds[0], "r");
+  EXPECT_NE(0, wem::workseek(r_, wem::plainstream(in), 0, 0)) << "a pipe cannot be positioned";
+  std::fclose(in);
+  close(fds[1]);
+
+  Stream none{};
+  EXPECT_EQ(0, wem::workputs(r_, "dropped", none));
+  EXPECT_EQ(nullptr, wem::workgets(r_, line, sizeof line, none));
+  EXPECT_TRUE(wem::workeof(r_, none));
+}
+
+// The blank padding of a joined column: blanks as wide as the line, tabs kept.
+TEST(Blankcopy, BlanksFollowDisplayWidth) {
+  struct Row {
+    std::string line;
+    std::string blanks;
+  };
+  const Row rows[] = {
+      {"ab\tcd\n", "  \t  "},
+      {"ab\ncd", "  "},                            // ends at the first line feed
+      {"\x82\xa0x", "   "},                       // a double-byte character is two columns
+      {"\v00000004ab cd\n", std::string(9, ' ')},  // double width, except for spaces
+      {"\v00000004\x82\xa0\v00000000b\n", std::string(5, ' ')},
+      {"\v000400C0a", " "},                        // only the low half counts
+      {"a\x82", "  "},                             // a lead byte at the end stands alone
+      {"\v0000", ""},                              // a cut escape ends the line
+      {"\v00000004" + std::string(600, 'w'), std::string(1024, ' ')},  // cut at the room
+  };
+  for (const Row& row : rows) {
+    char line[wem::kLineSize];
+    std::snprintf(line, sizeof line, "%s", row.line.c_str());
+    wem::blankcopy(line);
+    EXPECT_EQ(row.blanks, line) << row.line;
+  }
+}
+
+}  // namespace
