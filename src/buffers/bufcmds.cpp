@@ -10,7 +10,9 @@
 namespace wem {
 namespace {
 
-bool isseparator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isseparator(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
 }  // namespace
 
@@ -41,7 +43,9 @@ int splitwords(char* arg, char** words, int max) {
   return count;
 }
 
-Stream namedbuffer(Run& r, const char* name) { return workbynumber(r, getvar(r, name)); }
+Stream namedbuffer(Run& r, const char* name) {
+  return workbynumber(r, getvar(r, name));
+}
 
 void nonamereport(Run& r, const char* command) {
   warning(r, "");

@@ -92,8 +92,10 @@ void ubcommand(Run& r, FormatEnv* env, char* arg, int flag) {
   int32_t count = n > 2 ? leadingnumber(words[2]) : 0;
   if (first < 1) first = 1;
   if (count < 0) count = 0;
-  if (flag == 0) runbuffer(r, env, words[0], h);
-  else readback(r, env, h, first, count);
+  if (flag == 0)
+    runbuffer(r, env, words[0], h);
+  else
+    readback(r, env, h, first, count);
 }
 
 }  // namespace wem

@@ -67,6 +67,7 @@ WorkBuffer* newrecord(Run& r, int32_t capacity) {
   b->capacity = capacity;
   b->id = r.store.nextid++;
   b->ownsfile = false;
+  b->lastio = 0;
   r.store.byid[b->id] = b;
   return b;
 }
@@ -173,6 +174,7 @@ int movetodisk(Run& r, WorkBuffer* b) {
   b->memory = nullptr;
   b->position = 0;
   b->length = 0;
+  b->lastio = 2;  // the content was just written
   return written ? 0 : -1;
 }
 

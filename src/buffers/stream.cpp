@@ -11,19 +11,36 @@
 namespace wem {
 namespace {
 
-// Where the operations of a handle go: a file (plain or a buffer's work file), a buffer's
+constexpr int8_t kRead = 1;
+constexpr int8_t kWrite = 2;
+
+// Where the operations of a handle go: a file (plain, or a buffer's work file), a buffer's
 // memory, or nowhere.
 struct Target {
   std::FILE* file = nullptr;
-  WorkBuffer* memory = nullptr;  // a buffer still in memory
+  WorkBuffer* buffer = nullptr;  // any work buffer
+  WorkBuffer* memory = nullptr;  // a work buffer still in memory
 };
 
 Target target(Run& r, Stream h) {
-  if (h.id == 0) return Target{h.file, nullptr};
+  if (h.id == 0) return Target{h.file, nullptr, nullptr};
   WorkBuffer* b = workfind(r, h);
   if (b == nullptr) return Target{};
-  if (b->file != nullptr) return Target{b->file, nullptr};
-  return Target{nullptr, b};
+  if (b->file != nullptr) return Target{b->file, b, nullptr};
+  return Target{nullptr, b, b};
+}
+
+// A work file is open for update: a switch between reading and writing needs a positioning
+// between them, which a seek to the current position provides.
+void transfer(const Target& t, int8_t io) {
+  WorkBuffer* b = t.buffer;
+  if (b == nullptr || b->file == nullptr) return;
+  if (b->lastio != 0 && b->lastio != io) std::fseek(b->file, 0, SEEK_CUR);
+  b->lastio = io;
+}
+
+void positioned(const Target& t) {
+  if (t.buffer != nullptr) t.buffer->lastio = 0;
 }
 
 int filewrite(std::FILE* f, const char* text, size_t len) {
@@ -68,8 +85,9 @@ int workputs(Run& r, const char* text, Stream handle) {
   if (len == 0) return 0;
   Target t = target(r, handle);
   if (t.memory != nullptr) return memorywrite(r, t.memory, text, len);
-  if (t.file != nullptr) return filewrite(t.file, text, len);
-  return 0;
+  if (t.file == nullptr) return 0;
+  transfer(t, kWrite);
+  return filewrite(t.file, text, len);
 }
 
 // A buffer holds text: a zero byte cannot be stored in one and is dropped.
@@ -86,14 +104,18 @@ char* workgets(Run& r, char* dest, int room, Stream handle) {
   if (room < 1) return nullptr;
   Target t = target(r, handle);
   if (t.memory != nullptr) return memoryread(t.memory, dest, room);
-  if (t.file != nullptr) return std::fgets(dest, room, t.file);
-  return nullptr;
+  if (t.file == nullptr) return nullptr;
+  transfer(t, kRead);
+  return std::fgets(dest, room, t.file);
 }
 
 void workrewind(Run& r, Stream handle) {
   Target t = target(r, handle);
-  if (t.memory != nullptr) t.memory->position = 0;
-  else if (t.file != nullptr) std::rewind(t.file);
+  positioned(t);
+  if (t.memory != nullptr)
+    t.memory->position = 0;
+  else if (t.file != nullptr)
+    std::rewind(t.file);
 }
 
 bool workeof(Run& r, Stream handle) {
@@ -110,13 +132,15 @@ int workseek(Run& r, Stream handle, long offset, int mode) {
   Target t = target(r, handle);
   if (t.memory != nullptr) {
     WorkBuffer* b = t.memory;
-    long long to = mode == 0 ? offset : mode == 1 ? b->position + static_cast<long long>(offset)
-                                                  : b->length;
+    long long to = mode == 0   ? offset
+                   : mode == 1 ? b->position + static_cast<long long>(offset)
+                               : b->length;
     if (to < 0) return -1;
     b->position = to > b->length ? b->length : static_cast<int32_t>(to);
     return 0;
   }
   if (t.file == nullptr) return -1;
+  positioned(t);
   std::clearerr(t.file);
   static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   return std::fseek(t.file, offset, whence[mode]) == 0 ? 0 : -1;

@@ -147,6 +147,7 @@ struct WorkBuffer {
   int32_t capacity;
   uint32_t id;        // identity carried by handles; never reused within a run
   bool ownsfile;      // the work file was created by this run
+  int8_t lastio;      // last transfer on the work file since a positioning: 0 none, 1 read, 2 write
 };
 
 // Run settings from the command line.

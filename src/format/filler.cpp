@@ -1,11 +1,12 @@
 // Line filling: takes the pending tokens of an environment and sets one output line at a time,
 // choosing the break by break class, spacing sentences, and justifying by widening gaps
 // alternately from the right and from the left. Finished lines go to page assembly.
+#include "format/filler.h"
+
 #include <cstdint>
 #include <cstring>
 
 #include "driver/driver.h"
-#include "format/filler.h"
 #include "format/format.h"
 
 namespace wem {
@@ -37,6 +38,7 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
   int64_t written = 0;
   bool sentence = false;
   const Token* prev = head;  // the head stands in for the token before it
+  int cls = breakclass(head);
   for (Token* t = head; t != nullptr; prev = t, t = t->next) {
     int64_t w = tokenwidth(t);
     set += w;
@@ -54,10 +56,12 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
     }
     sentence = issentencemark(t->text) && !inexceptions(r, prev->text, t->text);
     if (set > room || (env->jdir == 0 && written > room)) break;
-    if (t->next == nullptr || (breakclass(t) >= 0 && breakclass(t->next) <= 0)) {
+    int nextcls = t->next != nullptr ? breakclass(t->next) : 0;
+    if (t->next == nullptr || (cls >= 0 && nextcls <= 0)) {
       m.last = t;
       m.setwidth = set;
     }
+    cls = nextcls;  // still right: a sentence end only raises a positive prespace to 2
   }
   m.written = written;
   return m;

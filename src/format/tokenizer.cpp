@@ -11,20 +11,18 @@
 namespace wem {
 namespace {
 
-bool isfullspace(const char* p) { return p[0] == '\x81' && p[1] == '\x40'; }
+bool isfullspace(const char* p) {
+  return p[0] == '\x81' && p[1] == '\x40';
+}
 
 bool isdelimiter(char c) {
-  switch (c) {
-    case '\n': case '\v': case ' ': case '!': case '(': case ')': case ',': case '.':
-    case '<': case '>': case '?': case '[': case ']': case '{': case '}':
-      return true;
-    default:
-      return false;
-  }
+  return c != '\0' && std::strchr("\n\v !(),.<>?[]{}", c) != nullptr;
 }
 
 // Characters that attach to what stands before them when no space separates them.
-bool gluesleft(char c) { return c != '\0' && std::strchr(")}]>.,?!", c) != nullptr; }
+bool gluesleft(char c) {
+  return c != '\0' && std::strchr(")}]>.,?!", c) != nullptr;
+}
 
 // There are no tab stops: a tab is one space.
 void tabstospaces(char* line) {

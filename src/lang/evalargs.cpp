@@ -17,7 +17,9 @@ constexpr size_t kArgTake = 1024;
 // Argument numbers from here on are not references.
 constexpr int kNoArg = 20;
 
-bool isdigitbyte(char c) { return c >= '0' && c <= '9'; }
+bool isdigitbyte(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

@@ -53,15 +53,16 @@ struct Operator {
 
 // Scanned in this order: ")" first, the two-character operators before the single ones.
 constexpr Operator kOperators[] = {
-    {")", kClose},       {"==", kEq},         {">=", kGe},         {"<=", kLe},
-    {"!=", kNe},         {"/=", kDivAssign},  {"*=", kMulAssign},  {"+=", kAddAssign},
-    {"-=", kSubAssign},  {"&&", kLogAnd},     {"||", kLogOr},      {"(", kOpen},
-    {"=", kAssign},      {"~", kCompl},       {"!", kNot},         {">", kGt},
-    {"<", kLt},          {"+", kAdd},         {"-", kSub},         {"*", kMul},
-    {"/", kDiv},         {"%", kRem},         {"&", kAnd},         {"|", kOr},
+    {")", kClose},      {"==", kEq},        {">=", kGe},        {"<=", kLe},        {"!=", kNe},
+    {"/=", kDivAssign}, {"*=", kMulAssign}, {"+=", kAddAssign}, {"-=", kSubAssign}, {"&&", kLogAnd},
+    {"||", kLogOr},     {"(", kOpen},       {"=", kAssign},     {"~", kCompl},      {"!", kNot},
+    {">", kGt},         {"<", kLt},         {"+", kAdd},        {"-", kSub},        {"*", kMul},
+    {"/", kDiv},        {"%", kRem},        {"&", kAnd},        {"|", kOr},
 };
 
-int32_t precedence(int32_t code) { return std::abs(code) / 10; }
+int32_t precedence(int32_t code) {
+  return std::abs(code) / 10;
+}
 
 bool isword(int c) {
   return c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -149,26 +150,45 @@ void clearstacks(Run& r) {
 }
 
 // Quotient and remainder truncated toward zero; INT32_MIN / -1 wraps to INT32_MIN.
-int32_t quotient(int32_t a, int32_t b) { return b == -1 ? wrapsub(0, a) : a / b; }
-int32_t modulo(int32_t a, int32_t b) { return b == -1 ? 0 : a % b; }
+int32_t quotient(int32_t a, int32_t b) {
+  return b == -1 ? wrapsub(0, a) : a / b;
+}
+int32_t modulo(int32_t a, int32_t b) {
+  return b == -1 ? 0 : a % b;
+}
 
 int32_t compute(int32_t code, int32_t a, int32_t b) {
   switch (code) {
-    case kDiv: return quotient(a, b);
-    case kMul: return wrapmul(a, b);
-    case kRem: return modulo(a, b);
-    case kSub: return wrapsub(a, b);
-    case kAdd: return wrapadd(a, b);
-    case kGe: return a >= b;
-    case kLe: return a <= b;
-    case kGt: return a > b;
-    case kLt: return a < b;
-    case kEq: return a == b;
-    case kNe: return a != b;
-    case kAnd: return a & b;
-    case kOr: return a | b;
-    case kLogAnd: return a != 0 && b != 0;
-    case kLogOr: return a != 0 || b != 0;
+    case kDiv:
+      return quotient(a, b);
+    case kMul:
+      return wrapmul(a, b);
+    case kRem:
+      return modulo(a, b);
+    case kSub:
+      return wrapsub(a, b);
+    case kAdd:
+      return wrapadd(a, b);
+    case kGe:
+      return a >= b;
+    case kLe:
+      return a <= b;
+    case kGt:
+      return a > b;
+    case kLt:
+      return a < b;
+    case kEq:
+      return a == b;
+    case kNe:
+      return a != b;
+    case kAnd:
+      return a & b;
+    case kOr:
+      return a | b;
+    case kLogAnd:
+      return a != 0 && b != 0;
+    case kLogOr:
+      return a != 0 || b != 0;
   }
   return 0;
 }
@@ -183,10 +203,18 @@ void assign(Run& r, int32_t code) {
   char* name = e.values[e.nvalues - 1].name;
   int32_t value = getvar(r, name);
   switch (code) {
-    case kAssign: value = right; break;
-    case kMulAssign: value = wrapmul(value, right); break;
-    case kAddAssign: value = wrapadd(value, right); break;
-    case kSubAssign: value = wrapsub(value, right); break;
+    case kAssign:
+      value = right;
+      break;
+    case kMulAssign:
+      value = wrapmul(value, right);
+      break;
+    case kAddAssign:
+      value = wrapadd(value, right);
+      break;
+    case kSubAssign:
+      value = wrapsub(value, right);
+      break;
     case kDivAssign:
       if (right == 0) {
         warning(r, "evalexpr division by zero.");
@@ -204,13 +232,19 @@ void assign(Run& r, int32_t code) {
 
 void apply(Run& r, int32_t code) {
   switch (code) {
-    case kNot: pushv(r, popv(r) == 0); return;
-    case kCompl: pushv(r, ~popv(r)); return;
+    case kNot:
+      pushv(r, popv(r) == 0);
+      return;
+    case kCompl:
+      pushv(r, ~popv(r));
+      return;
     case kAssign:
     case kMulAssign:
     case kDivAssign:
     case kAddAssign:
-    case kSubAssign: assign(r, code); return;
+    case kSubAssign:
+      assign(r, code);
+      return;
     case kDiv:
     case kRem: {
       int32_t right = popv(r);

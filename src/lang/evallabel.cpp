@@ -32,7 +32,9 @@ void put(Label& l, const char* s, int n) {
   }
 }
 
-void putstr(Label& l, const char* s) { put(l, s, static_cast<int>(std::strlen(s))); }
+void putstr(Label& l, const char* s) {
+  put(l, s, static_cast<int>(std::strlen(s)));
+}
 
 // The end of the group that opens at open: just after the matching ")", or the end of the text
 // when the group is never closed.
@@ -64,9 +66,15 @@ void putvalue(Run& r, Label& l, char style, int32_t value) {
   char buf[64];
   buf[0] = '\0';
   switch (style) {
-    case '(': std::snprintf(buf, sizeof buf, "%d", value); break;
-    case 'r': romannumber(buf, value, false); break;
-    case 'R': romannumber(buf, value, true); break;
+    case '(':
+      std::snprintf(buf, sizeof buf, "%d", value);
+      break;
+    case 'r':
+      romannumber(buf, value, false);
+      break;
+    case 'R':
+      romannumber(buf, value, true);
+      break;
     case 'a':
       if (value >= 1 && value <= 26) buf[0] = "0abcdefghijklmnopqrstuvwxyz"[value], buf[1] = '\0';
       break;
@@ -85,12 +93,24 @@ void putvalue(Run& r, Label& l, char style, int32_t value) {
       std::snprintf(buf, sizeof buf, style == 'x' ? "%02x" : "%02X", static_cast<uint32_t>(value));
       buf[2] = '\0';
       break;
-    case 'k': digitnumerals(buf, value, false); break;
-    case 'K': kanjinumber(buf, value, false); break;
-    case 'l': kanjinumber(buf, value, true); break;
-    case 'L': digitnumerals(buf, value, true); break;
-    case 'w': wordnumber(buf, value, false); break;
-    case 'W': wordnumber(buf, value, true); break;
+    case 'k':
+      digitnumerals(buf, value, false);
+      break;
+    case 'K':
+      kanjinumber(buf, value, false);
+      break;
+    case 'l':
+      kanjinumber(buf, value, true);
+      break;
+    case 'L':
+      digitnumerals(buf, value, true);
+      break;
+    case 'w':
+      wordnumber(buf, value, false);
+      break;
+    case 'W':
+      wordnumber(buf, value, true);
+      break;
   }
   putstr(l, buf);
 }

@@ -122,7 +122,7 @@ int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg) {
   splitargs(r, args, arg);
   Stream store = r.dispatch.macrostore;
   workseek(r, store, m->bodystart, 0);
-  size_t size = std::strlen(m->name) + 16;
+  size_t size = std::strlen(m->name) + 24;  // "macro(", ":", eight hex digits, ")"
   char* sourcename = static_cast<char*>(getmem(r, size));
   std::snprintf(sourcename, size, "macro(%s:%x)", m->name, static_cast<unsigned>(r.envs.live));
   Source* body = opensource(r, sourcename, store);

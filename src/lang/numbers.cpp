@@ -24,9 +24,9 @@ constexpr const char* kFullWidth[10] = {
 };
 
 constexpr const char* kWords[21] = {
-    "zero",    "one",     "two",       "three",    "four",     "five",    "six",
-    "seven",   "eight",   "nine",      "ten",      "eleven",   "twelve",  "thirteen",
-    "fourteen", "fifteen", "sixteen",  "seventeen", "eighteen", "nineteen", "twenty",
+    "zero",     "one",     "two",     "three",     "four",     "five",     "six",
+    "seven",    "eight",   "nine",    "ten",       "eleven",   "twelve",   "thirteen",
+    "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen", "twenty",
 };
 constexpr const char* kTens[10] = {
     "", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety",
@@ -48,11 +48,13 @@ int putword(char* dest, const char* word, bool capitalised) {
 }  // namespace
 
 int romandigit(char* dest, int digit, char one, char five, char ten) {
-  static constexpr const char* kPatterns[10] = {"",   "1",   "11",   "111", "15",
-                                                "5",  "51",  "511",  "5111", "1T"};
+  // 1, 5 and T stand for the one, five and ten letters.
+  static constexpr const char* kPatterns[10] = {"",  "1",  "11",  "111",  "15",
+                                                "5", "51", "511", "5111", "1T"};
   int n = 0;
   if (digit < 0 || digit > 9) digit = 0;
-  for (const char* p = kPatterns[digit]; *p; p++) dest[n++] = *p == '1' ? one : *p == '5' ? five : ten;
+  for (const char* p = kPatterns[digit]; *p; p++)
+    dest[n++] = *p == '1' ? one : *p == '5' ? five : ten;
   dest[n] = '\0';
   return n;
 }
@@ -63,7 +65,8 @@ int romannumber(char* dest, int32_t value, bool upper) {
   int n = 0;
   dest[0] = '\0';
   if (value <= 0) return 0;
-  if (value >= 1000) n += romandigit(dest + n, value / 1000 % 10, letters[6], letters[7], letters[7]);
+  if (value >= 1000)
+    n += romandigit(dest + n, value / 1000 % 10, letters[6], letters[7], letters[7]);
   value %= 1000;
   if (value >= 100) n += romandigit(dest + n, value / 100, letters[4], letters[5], letters[6]);
   value %= 100;

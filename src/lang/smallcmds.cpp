@@ -30,7 +30,9 @@ constexpr const char* kWeekdays[7] = {
     "\x93\xFA\x81\x69\x93\x79\x81\x6A",
 };
 
-int clampindex(int i, int n) { return i >= 0 && i < n ? i : 0; }
+int clampindex(int i, int n) {
+  return i >= 0 && i < n ? i : 0;
+}
 
 // The epoch from SOURCE_DATE_EPOCH when it holds a decimal number.
 bool fixedepoch(std::time_t* t) {
@@ -46,9 +48,10 @@ bool fixedepoch(std::time_t* t) {
 
 // The standard 24-character date text, as in "Sun Dec 18 06:21:07 2005", without a newline.
 void datetext(char* dest, size_t room, const std::tm& tm) {
-  std::snprintf(dest, room, "%.3s %.3s%3d %.2d:%.2d:%.2d %lld", kDayNames[clampindex(tm.tm_wday, 7)],
-                kMonthNames[clampindex(tm.tm_mon, 12)], tm.tm_mday, tm.tm_hour, tm.tm_min,
-                tm.tm_sec, static_cast<long long>(tm.tm_year) + 1900);
+  std::snprintf(dest, room, "%.3s %.3s%3d %.2d:%.2d:%.2d %lld",
+                kDayNames[clampindex(tm.tm_wday, 7)], kMonthNames[clampindex(tm.tm_mon, 12)],
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
+                static_cast<long long>(tm.tm_year) + 1900);
 }
 
 void dateline(char* line, int style, const std::tm& tm) {
@@ -68,19 +71,32 @@ void dateline(char* line, int style, const std::tm& tm) {
 // The byte a backslash escape letter stands for, or -1 for none.
 int escapebyte(char c) {
   switch (c) {
-    case 'a': return 0x07;
-    case 'b': return 0x08;
-    case 'f': return 0x0C;
-    case 'n': return 0x0A;
-    case 'r': return 0x0D;
-    case 't': return 0x09;
-    case 'v': return 0x0B;
-    case '\\': return 0x5C;
-    case '?': return 0x3F;
-    case '\'': return 0x27;
-    case '"': return 0x22;
-    case 'e': return 0x1B;
-    case '0': return 0x00;
+    case 'a':
+      return 0x07;
+    case 'b':
+      return 0x08;
+    case 'f':
+      return 0x0C;
+    case 'n':
+      return 0x0A;
+    case 'r':
+      return 0x0D;
+    case 't':
+      return 0x09;
+    case 'v':
+      return 0x0B;
+    case '\\':
+      return 0x5C;
+    case '?':
+      return 0x3F;
+    case '\'':
+      return 0x27;
+    case '"':
+      return 0x22;
+    case 'e':
+      return 0x1B;
+    case '0':
+      return 0x00;
   }
   return -1;
 }

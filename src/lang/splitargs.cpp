@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kLastArg = kArgCount - 1;
 
-bool blankchar(char c) { return c == ' ' || c == '\t'; }
+bool blankchar(char c) {
+  return c == ' ' || c == '\t';
+}
 
 // The whole argument text up to its newline, with each backslash-space made a plain space.
 char* wholetext(Run& r, const char* text, char* scratch) {
@@ -55,7 +57,8 @@ void splitargs(Run& r, char** vec, const char* text) {
       if (arg < kLastArg) {
         vec[arg++] = savestrn(r, scratch, n);
         n = 0;
-        for (p++; blankchar(*p); p++) {}
+        for (p++; blankchar(*p); p++) {
+        }
       } else {
         if (*p != '\n') scratch[n++] = ' ';
         p++;

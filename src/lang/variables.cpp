@@ -9,9 +9,13 @@
 namespace wem {
 namespace {
 
-bool same(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
+bool same(const char* a, const char* b) {
+  return std::strcmp(a, b) == 0;
+}
 
-int32_t bit(FormatEnv* env, uint32_t mask) { return env != nullptr && (env->mode & mask) ? 1 : 0; }
+int32_t bit(FormatEnv* env, uint32_t mask) {
+  return env != nullptr && (env->mode & mask) ? 1 : 0;
+}
 
 // Entries 1 to 19 of the current macro call's argument vector, counted up to the first absent one.
 int32_t argcount(Run& r) {

@@ -231,8 +231,8 @@ int attrmacro(Run& r, Stream stream, uint32_t a, uint32_t h) {
   std::snprintf(arg, sizeof arg, "%d %d %d %d", static_cast<int32_t>(a),
                 static_cast<int32_t>(a & ~last), static_cast<int32_t>(~a & last),
                 static_cast<int32_t>(h));
-  // Remembered before the macro runs, so that output of the macro's own in the same attribute
-  // does not call it again.
+  // Remembered before the macro runs: text that the macro itself sets in this attribute must
+  // not run it again.
   r.dev.lastattr = a;
   devmacro(r, stream, r.envs.cur, "attr", arg);
   return 0;

@@ -76,7 +76,10 @@ void startdouble(Run& r, Stream stream, const Target& t) {
 
 int putdouble(Run& r, const char* text, Stream stream, int dbl) {
   Target t = target(r);
-  if (r.vars.kjmode == 0) startdouble(r, stream, t);
+  if (r.vars.kjmode == 0) {
+    startdouble(r, stream, t);
+    t = target(r);  // the switch macro may have changed the settings
+  }
   r.vars.kjmode = -1;
   unsigned char cell[3] = {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]),
                            0};
@@ -106,6 +109,10 @@ int putdouble(Run& r, const char* text, Stream stream, int dbl) {
       r.vars.pdfmode = 3;
     }
     puthex(r, cell, stream);
+  } else if (t.jis && !(cell[0] && cell[1])) {
+    // A malformed second byte can convert to a zero byte, which a text write would cut.
+    workputc(r, cell[0], stream);
+    workputc(r, cell[1], stream);
   } else {
     put(r, reinterpret_cast<char*>(cell), stream);
   }
@@ -227,7 +234,10 @@ void count(Run& r, unsigned char c) {
 int putsingle(Run& r, const char* text, Stream stream, int dbl) {
   Target t = target(r);
   unsigned char c = static_cast<unsigned char>(text[0]);
-  if (r.vars.kjmode != 0) enddouble(r, stream, t);
+  if (r.vars.kjmode != 0) {
+    enddouble(r, stream, t);
+    t = target(r);
+  }
   r.vars.kjmode = 0;
   if (r.settings.debug) diagf(r, "fputks<%c> kj=%d\n", c, dbl);
   if (c >= 0x20 && c <= 0x7E && t.fixed && !workfind(r, stream)) workputc(r, 0, stream);

@@ -30,17 +30,18 @@ const Case kEscapes[] = {
      ""},
     {"english words up to ninety-nine", kArgs, ".es %w(42) %W(21) %W(7) x%w(100)y\n",
      "forty-two Twenty-One Seven xy\n", ""},
-    {"nested parentheses and assignments", kArgs, ".es %((1+2)*3) %(x=5) %(x+1)\n", "9 5 6\n",
-     ""},
+    {"nested parentheses and assignments", kArgs, ".es %((1+2)*3) %(x=5) %(x+1)\n", "9 5 6\n", ""},
     {"the attribute escape needs the device bit", kArgs, ".es a%t(3)b\n", "ab\n", ""},
-    {"a second byte of 0x5C or 0x25 is part of its pair", kArgs,
-     ".es \x95\x5C% \x81\x25(2)\n", "\x95\x5C" "1 \x81\x25(2)\n", ""},
+    {"a second byte of 0x5C or 0x25 is part of its pair", kArgs, ".es \x95\x5C% \x81\x25(2)\n",
+     "\x95\x5C"
+     "1 \x81\x25(2)\n",
+     ""},
     {"an expansion that begins with the control character runs as a command", kArgs,
      ".es .ex v=%(6*7)\n.es %(v)\n", "42\n", ""},
-    {"the expansion is cut at 1024 bytes", kArgs,
-     ".es .ex v=%s (1014)12345678\n.es %(v)\n", "1234\n", ""},
-    {"an unclosed parenthesis takes the rest of the line", kArgs,
-     ".es .ex u=7%(\n.es %(u)\n", "70\n",
+    {"the expansion is cut at 1024 bytes", kArgs, ".es .ex v=%s (1014)12345678\n.es %(v)\n",
+     "1234\n", ""},
+    {"an unclosed parenthesis takes the rest of the line", kArgs, ".es .ex u=7%(\n.es %(u)\n",
+     "70\n",
      "wem 2.233: unnamed(1)(0)<>\ninvalid operation. op=110 \n"
      "wem 2.233: unnamed(1)(32)<evalexpr popv() stack underflow.>\n"},
 };
@@ -50,17 +51,31 @@ WEM_E2E_SUITE(Escapes, kEscapes);
 const Case kSmallCommands[] = {
     {"date styles", kArgs, ".dy\n.dy 2\n.dy +3\n.dy 1+2\n",
      "Sun Dec 18 06:21:07 2005\n"
-     "\x95\xBD\x90\xAC" "17\x94\x4E" "12\x8C\x8E" "18\x93\xFA\x81\x69\x93\xFA\x81\x6A\n"
+     "\x95\xBD\x90\xAC"
+     "17\x94\x4E"
+     "12\x8C\x8E"
+     "18\x93\xFA\x81\x69\x93\xFA\x81\x6A\n"
      "Dec. 18 2005\nDec. 18 2005\n",
      ""},
-    {"date of a single-digit day", kArgs, ".dy 3\n.dy\n", "Jan. 2 1970\nFri Jan  2 10:17:36 1970\n",
-     "", 0, {}, {}, false, "123456"},
+    {"date of a single-digit day",
+     kArgs,
+     ".dy 3\n.dy\n",
+     "Jan. 2 1970\nFri Jan  2 10:17:36 1970\n",
+     "",
+     0,
+     {},
+     {},
+     false,
+     "123456"},
     {"horizontal lines", kArgs, ".ll 10\n.hl\n.hl 0\n.hl 0-2\n.hl -2\n.hl 2\n",
      "----------\n----------\n----------\n----------\n----------\n", ""},
     {"horizontal lines follow the indent", kArgs, ".ll 10\n.in 2\n.ti 4\n.hl 2\n",
      "    ------\n  --------\n", ""},
-    {"a horizontal line sets the pending text first", {"-t", "-ll", "10"}, "abc\n.hl\n",
-     "abc\n----------\n", ""},
+    {"a horizontal line sets the pending text first",
+     {"-t", "-ll", "10"},
+     "abc\n.hl\n",
+     "abc\n----------\n",
+     ""},
     {"character writes go out at once, before pending text", kArgs, "x\n.cw [\\x41]\ny\n",
      "[A]x\ny\n", ""},
     {"character write escapes", kArgs,

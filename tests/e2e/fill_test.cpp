@@ -21,10 +21,7 @@ const Case kBreaks[] = {
      {"-t", "-ll", "21"},
      "aa bb cc wwwwwwwwwwwwww\n",
      "aa       bb        cc\nwwwwwwwwwwwwww\n"},
-    {"input lines are joined with one space",
-     {"-t"},
-     "aaa\nbbb\n",
-     "aaa bbb\n"},
+    {"input lines are joined with one space", {"-t"}, "aaa\nbbb\n", "aaa bbb\n"},
     {"a word longer than the line stands alone on its line",
      {"-t", "-ll", "10"},
      "ab cdefghijklmnop qr\n",
@@ -142,24 +139,82 @@ WEM_E2E_SUITE(FillStrings, kStrings);
 
 // Plain output shows attributes by overprinting: the underline pass (underscores, then a
 // carriage return) and four bold passes come before the main pass; double width shows as ">".
+const std::string kShowAttr = ".de attr\n.cw [attr $0]\n.ed\n";
+
 const Case kAttributes[] = {
     {"an underlined word: the space after it is not underlined",
      {"-t", "-ll", "20"},
-     "\x0B" "00000001" "ab\x0B" "00000000" " cd\n",
+     "\x0B"
+     "00000001"
+     "ab\x0B"
+     "00000000"
+     " cd\n",
      "__   \rab cd\n"},
     {"an escape at the start of a line joins the line; the space before it has no attribute",
      {"-t"},
-     "aa\n\x0B" "00000001" "bb\x0B" "00000000" "\n",
+     "aa\n\x0B"
+     "00000001"
+     "bb\x0B"
+     "00000000"
+     "\n",
      "   __\raa bb\n"},
     {"a bold word takes four bold passes",
      {"-t"},
-     "\x0B" "00000002" "ab\x0B" "00000000" " c\n",
+     "\x0B"
+     "00000002"
+     "ab\x0B"
+     "00000000"
+     " c\n",
      "ab  \rab  \rab  \rab  \rab c\n"},
     {"double-width text counts two columns a letter; the next line has no attribute",
      {"-t", "-ll", "10"},
-     "\x0B" "00000004" "wide\nxy\n",
+     "\x0B"
+     "00000004"
+     "wide\nxy\n",
      "w>i>d>e>\nxy\n"},
+    // With -p an "attr" macro shows every attribute change, and so the escapes of the line.
+    {"the space between two rule tokens has the rule bits switched off",
+     {"-t", "-p"},
+     kShowAttr + "\x0B"
+                 "00000040"
+                 "a b\x0B"
+                 "00000000"
+                 "\n",
+     "[attr 64 64 0 0]a[attr 0 0 64 0] [attr 64 64 0 0]b[attr 0 0 64 0]\n"},
+    {"rules run on from line to line without a space",
+     {"-t", "-p"},
+     kShowAttr + "\x0B"
+                 "00000040"
+                 "a\n\x0B"
+                 "00000040"
+                 "b\n",
+     "[attr 64 64 0 0]a[attr 0 0 64 0][attr 64 64 0 0]b[attr 0 0 64 0]\n"},
 };
 WEM_E2E_SUITE(FillAttributes, kAttributes);
+
+// The end of an environment: pending text is set, the page is completed, and the top-level
+// environment alone runs the device's end hook.
+const Case kEnvironments[] = {
+    {"the last page is filled with empty lines up to its footer",
+     {"-pl", "12", "-ll", "1"},
+     "a\n",
+     "\n\n \n\n\n"
+     "a\n"
+     "\n"
+     "\n\n \n\n\n"},
+    {"with the device bit the RESET macro runs once at the end; not for a diversion",
+     {"-t", "-p"},
+     ".de RESET\n.cw [reset]\n.ed\n.ob b\n.wb b 3\nx\n.rb b\n",
+     "x\n[reset]"},
+    {"without the device bit no RESET macro runs",
+     {"-t"},
+     ".de RESET\n.cw [reset]\n.ed\na\n",
+     "a\n"},
+    {"two environments are alive during a diversion, one after it",
+     {"-t"},
+     ".ob a\n.wb a 25\n.es %(pagec)\n.rb a\n.es %(pagec)\n",
+     "2\n1\n"},
+};
+WEM_E2E_SUITE(FillEnvironments, kEnvironments);
 
 }  // namespace

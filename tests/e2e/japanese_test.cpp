@@ -42,6 +42,14 @@ const Case kCases[] = {
      {"-t", "-ll", "11"},
      JA JI JMARU JU JE JOPEN JO "\n",
      JA JI JMARU " " JU JE "\n" JOPEN JO "\n"},
+    {"raw mode: two missing columns become a full-width space after the punctuation",
+     {"-t", "-ll", "10"},
+     ".ex mode=mode|4\n" JA JMARU JI JU JOPEN JE "\n",
+     JA JMARU JSPACE JI JU "\n" JOPEN JE "\n"},
+    {"raw mode: three missing columns become one space, as intended",
+     {"-t", "-ll", "11"},
+     ".ex mode=mode|4\n" JA JMARU JI JU JOPEN JE "\n",
+     JA JMARU " " JI JU "\n" JOPEN JE "\n"},
     {"lines join without a space after Japanese text, with one after a word",
      {"-t"},
      JA JI "\n" JU JE "\nabc\nde\n",
@@ -50,10 +58,7 @@ const Case kCases[] = {
      {"-t"},
      JA JI "\n" JSPACE JU JE "\n",
      JA JI "\n  " JU JE "\n"},
-    {"a lead byte at the very end of the text is dropped",
-     {"-t"},
-     JA JI "\x82",
-     JA JI "\n"},
+    {"a lead byte at the very end of the text is dropped", {"-t"}, JA JI "\x82", JA JI "\n"},
 };
 WEM_E2E_SUITE(Japanese, kCases);
 

@@ -185,8 +185,8 @@ TEST_F(Lang, BuiltinNamesReadTheEnvironmentsAndSettings) {
   struct {
     const char* name;
     int32_t value;
-  } cases[] = {{"ll", 30}, {"in", 4},  {"pn", 7},  {"cl", 2},       {"pl", 66},
-               {"hll", 72}, {"hcl", 12}, {"fi", 0},  {"ju", 0},       {"tx", 1},
+  } cases[] = {{"ll", 30},     {"in", 4},    {"pn", 7},      {"cl", 2},     {"pl", 66},
+               {"hll", 72},    {"hcl", 12},  {"fi", 0},      {"ju", 0},     {"tx", 1},
                {"mode", 0x21}, {"pagec", 2}, {"pagenum", 5}, {"pdfkj", -1}, {"argc", 0}};
   for (const auto& c : cases) EXPECT_EQ(c.value, wem::getvar(r, c.name)) << c.name;
 
@@ -327,9 +327,15 @@ TEST_F(Lang, ExpansionStopsAt1024BytesWithoutSplittingAPair) {
   char out[wem::kLineSize + 8];
   std::memset(out, 'Z', sizeof out);
   std::string text(1023, 'a');
-  wem::evallabel(r, out, (text + "\x88\xEA" "b").c_str());
+  wem::evallabel(r, out,
+                 (text + "\x88\xEA"
+                         "b")
+                     .c_str());
   EXPECT_EQ(text, std::string(out));
-  wem::evallabel(r, out, (std::string(1022, 'a') + "\x88\xEA" "b").c_str());
+  wem::evallabel(r, out,
+                 (std::string(1022, 'a') + "\x88\xEA"
+                                           "b")
+                     .c_str());
   EXPECT_EQ(std::string(1022, 'a') + "\x88\xEA", std::string(out));
   // Escapes past the cut are still evaluated for their assignments.
   wem::evallabel(r, out, (std::string(1030, 'a') + "%(q=7)%s-(99999999)").c_str());

@@ -41,10 +41,10 @@ TEST(Numbers, RomanNumerals) {
                                    {49, true, "XLIX"},
                                    {1987, false, "mcmlxxxvii"},
                                    {3999, true, "MMMCMXCIX"},
-                                   {4000, true, "M?"},     // no five letter for thousands
+                                   {4000, true, "M?"},  // no five letter for thousands
                                    {6000, true, "?M"},
-                                   {9000, false, "m?"},    // nor a ten letter
-                                   {12000, true, "MM"},    // ten-thousands are lost
+                                   {9000, false, "m?"},  // nor a ten letter
+                                   {12000, true, "MM"},  // ten-thousands are lost
                                    {10000, true, ""},
                                    {1, false, "i"},
                                    {0, true, ""},
@@ -112,8 +112,8 @@ TEST(Numbers, HexDigit) {
   struct {
     int c;
     int value;
-  } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'A', 10}, {'f', 15},
-               {'F', 15}, {'g', 0}, {' ', 0}, {'\0', 0}, {0xC1, 0}};
+  } cases[] = {{'0', 0},  {'9', 9}, {'a', 10}, {'A', 10}, {'f', 15},
+               {'F', 15}, {'g', 0}, {' ', 0},  {'\0', 0}, {0xC1, 0}};
   for (const auto& c : cases) EXPECT_EQ(c.value, wem::hexdigit(c.c)) << "char " << c.c;
 }
 

@@ -20,10 +20,9 @@ TEST(Hashname, Buckets) {
     const char* name;
     unsigned bucket;
   };
+  // A byte from 0x80 counts as negative; mx and gaa share a bucket.
   const Row rows[] = {
-      {"", 0}, {"a", 97}, {"ab", 87}, {"pl", 59},
-      {"\x82", 64},  // bytes from 0x80 count as negative
-      {"mx", 481}, {"gaa", 481},  // one bucket: both must stay findable
+      {"", 0}, {"a", 97}, {"ab", 87}, {"pl", 59}, {"\x82", 64}, {"mx", 481}, {"gaa", 481},
   };
   for (const Row& row : rows) EXPECT_EQ(row.bucket, wem::hashname(row.name)) << row.name;
 }
@@ -118,22 +117,23 @@ TEST_F(Search, FindfileOrder) {
   struct Row {
     const char* name;
     const char* expected;
+    const char* why;
   };
   const Row rows[] = {
-      {"here.txt", "cwd"},
-      {"f.txt", "by TXT"},  // the extension's variable comes before PATH
-      {"style.macro", "by MAC"},
-      {"a.b.c", "by C"},
-      {"noext", "by PATH"},
-      {"dir.d/file", "by D"},
-      {"dir.d\\file", "none"},  // a backslash ends the scan: no extension, and PATH lacks it
-      {".hidden", "none"},      // names beginning with ".", "/" or "\\" are never searched
-      {"./noext", "none"},
-      {"/nonexistent-wem/noext", "none"},
-      {"x:noext", "none"},  // nor names with a drive prefix
+      {"here.txt", "cwd", "the name as written comes first"},
+      {"f.txt", "by TXT", "then the extension's variable, before PATH"},
+      {"style.macro", "by MAC", "an extension is at most three characters"},
+      {"a.b.c", "by C", "the last extension counts"},
+      {"noext", "by PATH", "no extension: PATH only"},
+      {"dir.d/file", "by D", "a slash does not end the scan"},
+      {"dir.d\\file", "none", "a backslash ends it: no extension, and PATH lacks the file"},
+      {".hidden", "none", "a name beginning with a dot is never searched"},
+      {"./noext", "none", "nor one beginning with ./ though PATH has it"},
+      {"/nonexistent-wem/noext", "none", "nor an absolute one"},
+      {"x:noext", "none", "nor one with a drive prefix"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r"))) << row.name;
+    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r"))) << row.name << ": " << row.why;
   }
 }
 

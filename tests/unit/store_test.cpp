@@ -184,6 +184,25 @@ TEST_F(Store, ReadsEndWithNoneAndTheEndOfFileIndication) {
   }
 }
 
+// One position serves reading and writing, on disk as in memory.
+TEST_F(Store, AWriteAfterAReadGoesToThePositionReached) {
+  Stream mem = wem::workcreate(r_, 2049);
+  Stream disk = wem::workcreate(r_, 2049);
+  std::string tail(2100, 'c');
+  wem::workputs(r_, tail.c_str(), disk);
+  wem::workrewind(r_, disk);
+  for (Stream h : {mem, disk}) wem::workputs(r_, "aaa\nbbb\n", h);
+  for (Stream h : {mem, disk}) {
+    char line[wem::kLineSize];
+    wem::workrewind(r_, h);
+    ASSERT_STREQ("aaa\n", wem::workgets(r_, line, wem::kLineRoom, h));
+    wem::workputs(r_, "XYZ\n", h);
+    ASSERT_STREQ(h == disk ? "c" : nullptr, wem::workgets(r_, line, 2, h));
+  }
+  EXPECT_EQ("aaa\nXYZ\n", content(mem));
+  EXPECT_EQ("aaa\nXYZ\n" + tail.substr(8), content(disk));
+}
+
 TEST_F(Store, MemoryPositionsStayInsideTheContent) {
   Stream h = wem::workcreate(r_, 2049);
   wem::workputs(r_, "abc\n", h);
@@ -243,8 +262,10 @@ TEST_F(Store, WorkFilesAreCreatedNewAndNeverOpenedWhenTheNameIsTaken) {
   for (const Row& row : {Row{"a plain file", false}, Row{"a symbolic link", true}}) {
     fs::path target = dir_ / "target";
     std::ofstream(target) << "keep";
-    if (row.link) fs::create_symlink(target, workfile(0));
-    else std::ofstream(workfile(0)) << "keep";
+    if (row.link)
+      fs::create_symlink(target, workfile(0));
+    else
+      std::ofstream(workfile(0)) << "keep";
 
     Stream h = wem::workcreate(r_, 2049);
     wem::workputs(r_, std::string(2100, 'w').c_str(), h);
@@ -309,8 +330,10 @@ TEST_F(Store, TheOptionComesBeforeTheTmpVariable) {
   const char* old = std::getenv("TMP");
   std::string saved = old ? old : "";
   for (const Row& row : rows) {
-    if (row.tmp) setenv("TMP", row.tmp, 1);
-    else unsetenv("TMP");
+    if (row.tmp)
+      setenv("TMP", row.tmp, 1);
+    else
+      unsetenv("TMP");
     wem::Run r;
     r.io.diag = r_.io.diag;
     r.settings.hasworkdir = row.option;
@@ -319,8 +342,10 @@ TEST_F(Store, TheOptionComesBeforeTheTmpVariable) {
     EXPECT_STREQ(row.name, wem::workfind(r, h)->name) << row.name;
     wem::workcleanup(r);
   }
-  if (old) setenv("TMP", saved.c_str(), 1);
-  else unsetenv("TMP");
+  if (old)
+    setenv("TMP", saved.c_str(), 1);
+  else
+    unsetenv("TMP");
 }
 
 TEST_F(Store, TheMacroStoreCapacityIsGivenAlsoToAReusedRecord) {
@@ -383,12 +408,12 @@ TEST(Blankcopy, BlanksFollowDisplayWidth) {
   const Row rows[] = {
       {"ab\tcd\n", "  \t  "},
       {"ab\ncd", "  "},                            // ends at the first line feed
-      {"\x82\xa0x", "   "},                       // a double-byte character is two columns
+      {"\x82\xa0x", "   "},                        // a double-byte character is two columns
       {"\v00000004ab cd\n", std::string(9, ' ')},  // double width, except for spaces
       {"\v00000004\x82\xa0\v00000000b\n", std::string(5, ' ')},
-      {"\v000400C0a", " "},                        // only the low half counts
-      {"a\x82", "  "},                             // a lead byte at the end stands alone
-      {"\v0000", ""},                              // a cut escape ends the line
+      {"\v000400C0a", " "},  // only the low half counts
+      {"a\x82", "  "},       // a lead byte at the end stands alone
+      {"\v0000", ""},        // a cut escape ends the line
       {"\v00000004" + std::string(600, 'w'), std::string(1024, ' ')},  // cut at the room
   };
   for (const Row& row : rows) {
