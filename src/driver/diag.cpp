@@ -35,6 +35,29 @@ void dumpline(Run& /*r*/, std::FILE* f, const char* text) {
   std::fputs(">\n", f);
 }
 
+namespace {
+
+bool below(Run& r, Source* s) { return s != nullptr && s != r.sources.base && s != s->link; }
+
+// The chain of sources below the current one, the n-th marked with n ">". A chain deeper than
+// any real document (a runaway recursion) shows its first and last entries only.
+void traceback(Run& r, std::FILE* f, Source* cur) {
+  constexpr int kShown = 20;
+  int depth = 0;
+  for (Source* s = cur->link; below(r, s); s = s->link) depth++;
+  int n = 1;
+  for (Source* s = cur->link; below(r, s); s = s->link, n++) {
+    if (depth > 2 * kShown && n > kShown && n <= depth - kShown) {
+      if (n == kShown + 1) std::fprintf(f, "... %d more\n", depth - 2 * kShown);
+      continue;
+    }
+    for (int i = 0; i < n; i++) std::fputc('>', f);
+    std::fprintf(f, " %s(%d)\n", s->name, s->lineno);
+  }
+}
+
+}  // namespace
+
 void warning(Run& r, const char* message) {
   std::FILE* f = r.io.diag;
   if (f == nullptr) return;
@@ -46,12 +69,7 @@ void warning(Run& r, const char* message) {
   }
   std::fprintf(f, "%s: %s(%d)", kBanner, cur->name, cur->lineno);
   dumpline(r, f, message);
-  int n = 1;
-  for (Source* s = cur->link; s != nullptr && s != r.sources.base && s != s->link; s = s->link) {
-    for (int i = 0; i < n; i++) std::fputc('>', f);
-    std::fprintf(f, " %s(%d)\n", s->name, s->lineno);
-    n++;
-  }
+  traceback(r, f, cur);
 }
 
 void fatal(Run& r, const char* message, int code) {

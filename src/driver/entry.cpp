@@ -31,6 +31,7 @@ void definedate(Run& r) {
 
 void startup(Run& r) {
   initeval(r);
+  initpage(r);
   definedate(r);
   Source* base = opensource(r, "unnamed", plainstream(r.io.in));
   r.sources.cur = base;

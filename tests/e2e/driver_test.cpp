@@ -166,3 +166,29 @@ const Case kConditions[] = {
 WEM_E2E_SUITE(Conditions, kConditions);
 
 }  // namespace
+
+namespace {
+
+// Runaway nesting ends the run with status 1 and a message instead of exhausting the stack;
+// the traceback shows its ends and how many sources it left out.
+TEST(Nesting, RunawayRecursionEndsTheRun) {
+  const struct {
+    const char* what;
+    wemtest::Files files;
+    const char* first;
+  } cases[] = {
+      {"a macro that calls itself", {{"doc.txt", ".de r\n.r\n.ed\n.r\n"}},
+       "wem 2.233: macro(r:1)(1)(44)<macros, sources or blocks nested too deeply.>\n"},
+      {"a file that includes itself", {{"doc.txt", ".so doc.txt\n"}},
+       "wem 2.233: doc.txt(1)(44)<macros, sources or blocks nested too deeply.>\n"},
+  };
+  for (const auto& c : cases) {
+    wemtest::Result r = wemtest::runcase({.name = c.what, .args = {"doc.txt"}, .files = c.files});
+    EXPECT_EQ(1, r.status) << c.what;
+    EXPECT_EQ(0u, r.err.rfind(c.first, 0)) << c.what << ": " << r.err.substr(0, 200);
+    EXPECT_NE(std::string::npos, r.err.find("\n... ")) << c.what;
+    EXPECT_LT(r.err.size(), 2000000u) << c.what;
+  }
+}
+
+}  // namespace
