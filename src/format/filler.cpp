@@ -71,7 +71,9 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
 void collapse(Run& r, Token* head, Token* last) {
   if (last == head) return;
   bool sentence = false;
-  const Token* prev = head->next;  // the first token walked stands in for the one before it
+  // The head is the token before the first one walked, as when the line was measured, so a
+  // sentence mark right after the head is judged the same way both times.
+  const Token* prev = head;
   for (Token* t = head->next;; prev = t, t = t->next) {
     if (t->prespace > 1 && !sentence) t->prespace = 1;
     sentence = issentencemark(t->text) && !inexceptions(r, prev->text, t->text);
