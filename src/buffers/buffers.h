@@ -9,7 +9,10 @@
 
 namespace wem {
 
-// Stream layer and store.
+// Stream layer and store. A write to a plain stream that fails gives -1 and leaves the stream's
+// error indication set; a write to a work file that fails (when it is made or when it is
+// flushed) ends the run with "file write error." ("contents file write error." for the
+// contents buffer).
 Stream workcreate(Run& r, int32_t capacity);
 void workrelease(Run& r, Stream handle);
 int workputs(Run& r, const char* text, Stream handle);
@@ -26,6 +29,9 @@ Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
 void workstats(Run& r);
 inline Stream plainstream(std::FILE* f) { return Stream{f, 0}; }
+// Gives a stream on a file or pipe a large buffer, before its first read or write, so that long
+// documents move in few system calls; a terminal keeps its usual buffering.
+void largebuffer(std::FILE* f);
 
 // Buffer commands. The argument text may be cut in place; none is nullptr.
 void obcommand(Run& r, FormatEnv* env, char* arg);

@@ -1,6 +1,8 @@
 // The stream layer: every read, write and positioning of the program, on a plain file stream or
 // on a work buffer, in memory or on disk. A handle that denotes nothing (no file, or a buffer
 // that is gone) is an empty, closed stream: reads find nothing and writes are dropped.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -30,12 +32,30 @@ Target target(Run& r, Stream h) {
   return Target{nullptr, b, b};
 }
 
+// A write to a work file that fails loses buffer content that the run will read back: the run
+// cannot go on as if it had been made, so it ends here, however deep the writer sits.
+[[noreturn]] void writefailed(Run& r, Stream h) {
+  bool contents = h.id != 0 && h == r.dispatch.contents;
+  fatal(r, contents ? "contents file write error." : "file write error.", 1);
+}
+
+// Writes still held in the work file's stream buffer go out before it is positioned, so that
+// their failure is seen here rather than lost in the positioning.
+void settle(Run& r, Stream h, const Target& t) {
+  WorkBuffer* b = t.buffer;
+  if (b == nullptr || b->file == nullptr || b->lastio != kWrite) return;
+  if (std::fflush(b->file) != 0) writefailed(r, h);
+}
+
 // A work file is open for update: a switch between reading and writing needs a positioning
 // between them, which a seek to the current position provides.
-void transfer(const Target& t, int8_t io) {
+void transfer(Run& r, Stream h, const Target& t, int8_t io) {
   WorkBuffer* b = t.buffer;
   if (b == nullptr || b->file == nullptr) return;
-  if (b->lastio != 0 && b->lastio != io) std::fseek(b->file, 0, SEEK_CUR);
+  if (b->lastio != 0 && b->lastio != io) {
+    settle(r, h, t);
+    std::fseek(b->file, 0, SEEK_CUR);
+  }
   b->lastio = io;
 }
 
@@ -43,13 +63,17 @@ void positioned(const Target& t) {
   if (t.buffer != nullptr) t.buffer->lastio = 0;
 }
 
-int filewrite(std::FILE* f, const char* text, size_t len) {
-  return std::fwrite(text, 1, len, f) == len ? 0 : -1;
+// A plain stream reports a failed write by its result (and its error indication); a work file
+// ends the run.
+int filewrite(Run& r, Stream h, std::FILE* f, const char* text, size_t len) {
+  if (std::fwrite(text, 1, len, f) == len) return 0;
+  if (h.id != 0) writefailed(r, h);
+  return -1;
 }
 
 // Appends at the buffer's position while the content fits its capacity; the first write that
 // would overflow moves the buffer to its work file.
-int memorywrite(Run& r, WorkBuffer* b, const char* text, size_t len) {
+int memorywrite(Run& r, Stream h, WorkBuffer* b, const char* text, size_t len) {
   if (r.settings.debug) {
     diagf(r, "wirte on buffer:");
     dumpline(r, r.io.diag, text);
@@ -61,9 +85,8 @@ int memorywrite(Run& r, WorkBuffer* b, const char* text, size_t len) {
     if (b->position > b->length) b->length = b->position;
     return 0;
   }
-  int moved = movetodisk(r, b);
-  int written = filewrite(b->file, text, len);
-  return moved == 0 && written == 0 ? 0 : -1;
+  if (movetodisk(r, b) != 0) writefailed(r, h);
+  return filewrite(r, h, b->file, text, len);
 }
 
 char* memoryread(WorkBuffer* b, char* dest, int room) {
@@ -84,10 +107,10 @@ int workputs(Run& r, const char* text, Stream handle) {
   size_t len = std::strlen(text);
   if (len == 0) return 0;
   Target t = target(r, handle);
-  if (t.memory != nullptr) return memorywrite(r, t.memory, text, len);
+  if (t.memory != nullptr) return memorywrite(r, handle, t.memory, text, len);
   if (t.file == nullptr) return 0;
-  transfer(t, kWrite);
-  return filewrite(t.file, text, len);
+  transfer(r, handle, t, kWrite);
+  return filewrite(r, handle, t.file, text, len);
 }
 
 // A buffer holds text: a zero byte cannot be stored in one and is dropped.
@@ -100,17 +123,23 @@ int workputc(Run& r, int c, Stream handle) {
   return workputs(r, text, handle);
 }
 
+// Every line read is a point where the console interrupt is noticed.
 char* workgets(Run& r, char* dest, int room, Stream handle) {
+  checkinterrupt(r);
   if (room < 1) return nullptr;
   Target t = target(r, handle);
   if (t.memory != nullptr) return memoryread(t.memory, dest, room);
   if (t.file == nullptr) return nullptr;
-  transfer(t, kRead);
-  return std::fgets(dest, room, t.file);
+  transfer(r, handle, t, kRead);
+  char* got = std::fgets(dest, room, t.file);
+  // A read cut short by the console interrupt must not pass for the end of the stream.
+  if (got == nullptr) checkinterrupt(r);
+  return got;
 }
 
 void workrewind(Run& r, Stream handle) {
   Target t = target(r, handle);
+  settle(r, handle, t);
   positioned(t);
   if (t.memory != nullptr)
     t.memory->position = 0;
@@ -140,6 +169,7 @@ int workseek(Run& r, Stream handle, long offset, int mode) {
     return 0;
   }
   if (t.file == nullptr) return -1;
+  settle(r, handle, t);
   positioned(t);
   std::clearerr(t.file);
   static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
@@ -160,7 +190,12 @@ bool workerror(Run& /*r*/, Stream handle) {
 
 void workflush(Run& r, Stream handle) {
   Target t = target(r, handle);
-  if (t.file != nullptr) std::fflush(t.file);
+  if (t.file == nullptr) return;
+  if (std::fflush(t.file) != 0 && t.buffer != nullptr) writefailed(r, handle);
+}
+
+void largebuffer(std::FILE* f) {
+  if (f != nullptr && !isatty(fileno(f))) std::setvbuf(f, nullptr, _IOFBF, size_t{1} << 16);
 }
 
 }  // namespace wem

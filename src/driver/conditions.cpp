@@ -26,6 +26,7 @@ int oneline(Run& r, FormatEnv* env, int mode) {
   do {
     got = getbuf(r, env);
     checkinterrupt(r);
+    checkoutput(r);
   } while (got != 0 && got != -1);
   if (got == -1) return -1;
   if (mode) {

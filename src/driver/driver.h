@@ -15,6 +15,9 @@ int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::F
 // Set by the console interrupt handler; polled where the run reads and writes.
 bool interrupted();
 void checkinterrupt(Run& r);
+// Ends the run with "file write error." once a write to the output stream has failed; polled
+// with the interrupt, so that a run whose output is lost stops early.
+void checkoutput(Run& r);
 
 // Diagnostics.
 void dumpline(Run& r, std::FILE* f, const char* text);

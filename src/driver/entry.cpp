@@ -93,7 +93,15 @@ void finish(Run& r) {
     workcleanup(r);
   }
   std::FILE* out = r.io.out.file;
-  if (out != nullptr && (std::fflush(out) != 0 || std::ferror(out))) fatal(r, "file write error.", 1);
+  if (out == nullptr) return;
+  bool failed = std::fflush(out) != 0 || std::ferror(out);
+  if (r.io.outisfile) {
+    // The -o file is closed here, where a failure can still be reported.
+    failed = std::fclose(out) != 0 || failed;
+    r.io.out = Stream{};
+    r.io.outisfile = false;
+  }
+  if (failed) fatal(r, "file write error.", 1);
 }
 
 // Gives back what a run holds however it ended: open files, work files' streams, memory.
@@ -128,6 +136,7 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     try {
       installed = installinterrupt(&previous);
       if (!installed) fatal(*r, "can't handle SIGINT\n", 1);
+      acceptinterrupt(true);
       startup(*r);
       if (getoptions(*r, argc, argv)) {
         processinputs(*r);
@@ -140,6 +149,7 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   } catch (const FatalExit& e) {
     status = e.code;
   }
+  acceptinterrupt(false);
   release(*r);
   if (installed) restoreinterrupt(&previous);
   return status;
@@ -163,18 +173,22 @@ void* runcall(void* p) {
 }  // namespace
 
 // Runs on a thread of its own with a large stack: sources, macros, blocks and hooks nest by
-// recursion, up to the depth that DepthGuard allows.
+// recursion, up to the depth that DepthGuard allows. The calling thread holds the console
+// interrupt back while it waits, so that the interrupt reaches the run's thread and wakes it
+// from a read of standard input.
 int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
   Call call{argc, argv, in, out, err, 1};
+  sigset_t held;
+  acceptinterrupt(false, &held);
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   pthread_attr_setstacksize(&attr, size_t{512} << 20);
   pthread_t thread;
   bool started = pthread_create(&thread, &attr, runcall, &call) == 0;
   pthread_attr_destroy(&attr);
-  if (!started) return runmain(argc, argv, in, out, err);
-  pthread_join(thread, nullptr);
-  return call.status;
+  if (started) pthread_join(thread, nullptr);
+  pthread_sigmask(SIG_SETMASK, &held, nullptr);
+  return started ? call.status : runmain(argc, argv, in, out, err);
 }
 
 }  // namespace wem

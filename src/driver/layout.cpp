@@ -75,6 +75,7 @@ void cmdsp(Run& r, FormatEnv* env, char* arg) {
   for (int32_t i = 0; i < n; i++) {
     wrap(r, env);
     if (!(env->mode & kModeTx) && env->cl == 0) break;
+    checkinterrupt(r);  // without pages the count alone bounds the loop
   }
 }
 

@@ -1,61 +1,110 @@
 // Counted memory: every record and text of a run comes from getmem, which counts bytes and
 // blocks and ends the run when the heap is exhausted. Blocks are chained to the run so that the
-// entry point can give back whatever a run still holds when it ends, fatal or not.
+// entry point can give back whatever a run still holds when it ends, fatal or not. Small blocks
+// given back wait for reuse by size, so the millions of tokens of a long document cost no heap
+// calls once the first paragraphs have been set.
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
 #include "driver/driver.h"
 
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
+
 namespace wem {
 namespace {
 
-// Header in front of every block: the chain of the run's live blocks. Sixteen bytes, so the
-// block itself keeps the heap's alignment.
+// Header in front of every block: the chain of the run's blocks, the block's rounded size and,
+// while it waits for reuse, the next waiting block of its size. Thirty-two bytes, so the block
+// itself keeps the heap's alignment.
 struct BlockHeader {
   BlockHeader* prev;
   BlockHeader* next;
+  BlockHeader* spare;
+  size_t size;
 };
-static_assert(sizeof(BlockHeader) == 16);
+static_assert(sizeof(BlockHeader) == 32);
+
+constexpr size_t kSpareSizes = sizeof(MemoryCount::spare) / sizeof(MemoryCount::spare[0]);
 
 BlockHeader*& chain(Run& r) { return reinterpret_cast<BlockHeader*&>(r.mem.chain); }
 
-}  // namespace
+// The list of waiting blocks of a rounded size, or none when blocks of that size are not kept.
+BlockHeader** sparelist(Run& r, size_t rounded) {
+  if (rounded == 0 || rounded > 16 * kSpareSizes) return nullptr;
+  return reinterpret_cast<BlockHeader**>(&r.mem.spare[rounded / 16 - 1]);
+}
 
-void* getmem(Run& r, size_t size) {
-  size_t rounded = size % 16 == 0 ? size : size + (16 - size % 16);
+// A waiting block of the rounded size, or none. Waiting blocks stay on the run's chain, so the
+// end of the run gives them back with the others.
+BlockHeader* reuse(Run& r, size_t rounded) {
+  BlockHeader** list = sparelist(r, rounded);
+  if (list == nullptr || *list == nullptr) return nullptr;
+  BlockHeader* h = *list;
+  *list = h->spare;
+  ASAN_UNPOISON_MEMORY_REGION(h + 1, rounded);
+  return h;
+}
+
+BlockHeader* fresh(Run& r, size_t size, size_t rounded) {
   void* raw = rounded < size ? nullptr : std::malloc(sizeof(BlockHeader) + rounded);
   if (raw == nullptr) {
     diagf(r, "total %ld bytes allocated.\n", static_cast<long>(r.mem.total));
     fatal(r, "no more memory.", 1);
   }
-  if (r.settings.debug) diagf(r, "%d bytes allocated. %d times.\n", static_cast<int>(size), r.mem.blocks);
-  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
-  r.mem.blocks = wrapadd(r.mem.blocks, 1);
   auto* h = static_cast<BlockHeader*>(raw);
   h->prev = nullptr;
   h->next = chain(r);
   if (h->next) h->next->prev = h;
   chain(r) = h;
+  h->size = rounded;
+  return h;
+}
+
+}  // namespace
+
+void* getmem(Run& r, size_t size) {
+  size_t rounded = size % 16 == 0 ? size : size + (16 - size % 16);
+  BlockHeader* h = rounded < size ? nullptr : reuse(r, rounded);
+  if (h == nullptr) h = fresh(r, size, rounded);
+  if (r.settings.debug) diagf(r, "%d bytes allocated. %d times.\n", static_cast<int>(size), r.mem.blocks);
+  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
+  r.mem.blocks = wrapadd(r.mem.blocks, 1);
   return h + 1;
 }
 
 void freemem(Run& r, void* block) {
   if (block == nullptr) return;
   BlockHeader* h = static_cast<BlockHeader*>(block) - 1;
+  r.mem.blocks = wrapsub(r.mem.blocks, 1);
+  if (BlockHeader** list = sparelist(r, h->size)) {
+    h->spare = *list;
+    *list = h;
+    ASAN_POISON_MEMORY_REGION(block, h->size);
+    return;
+  }
   if (h->prev) h->prev->next = h->next; else chain(r) = h->next;
   if (h->next) h->next->prev = h->prev;
   std::free(h);
-  r.mem.blocks = wrapsub(r.mem.blocks, 1);
 }
 
 void freeallmem(Run& r) {
   for (BlockHeader* h = chain(r); h != nullptr;) {
     BlockHeader* next = h->next;
+    ASAN_UNPOISON_MEMORY_REGION(h + 1, h->size);
     std::free(h);
     h = next;
   }
   chain(r) = nullptr;
+  for (void*& list : r.mem.spare) list = nullptr;
 }
 
 char* savestrn(Run& r, const char* text, size_t len) {

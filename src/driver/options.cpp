@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "driver/entry.h"
 
@@ -30,6 +31,7 @@ void openoutput(Run& r, const char* name, bool binary) {
     diagf(r, "%s can't open.\n", name);
     return;
   }
+  largebuffer(f);
   r.io.out = Stream{f, 0};
   r.io.outisfile = true;
   if (binary) r.envs.top->mode |= kModeCr;

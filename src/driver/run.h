@@ -178,6 +178,7 @@ struct MemoryCount {
   int32_t total = 0;
   int32_t blocks = 0;
   void* chain = nullptr;  // the run's live blocks, given back when the run ends
+  void* spare[8] = {};    // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
 };
 
 // The source stack.

@@ -38,6 +38,7 @@ int runsource(Run& r, Source* source, FormatEnv* env) {
   while (own == r.sources.cur) {
     int got = getbuf(r, env);
     checkinterrupt(r);
+    checkoutput(r);
     if (got == 0) {
       dispatchline(r, env);
     } else if (got == 2 && source != nullptr) {

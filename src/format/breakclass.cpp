@@ -1,7 +1,7 @@
 // Break classes and display widths: which tokens a line may not break after (opening brackets)
 // or before (closing brackets and punctuation), and how many columns a text occupies with its
 // attribute escapes, double-width and narrow text and Shift-JIS characters.
-#include <cstring>
+#include <iterator>
 
 #include "format/filler.h"
 #include "format/format.h"
@@ -26,19 +26,45 @@ constexpr ClassEntry kClasses[] = {
     {"\x81\x68", 2},
 };
 
+// The table as two maps indexed by byte: one-byte texts, and two-byte texts by their second
+// byte (every double-byte entry begins with 0x81). Built from the table, so the first entry
+// for a text decides, as a lookup in table order would.
+struct ClassMaps {
+  signed char single[256];
+  signed char after81[256];
+};
+
+constexpr ClassMaps makemaps() {
+  ClassMaps m{};
+  for (size_t i = std::size(kClasses); i-- > 0;) {
+    const char* t = kClasses[i].text;
+    signed char cls = static_cast<signed char>(kClasses[i].cls);
+    if (t[1] == '\0') m.single[static_cast<unsigned char>(t[0])] = cls;
+    else m.after81[static_cast<unsigned char>(t[1])] = cls;
+  }
+  return m;
+}
+
+constexpr bool doublesafter81() {
+  for (const ClassEntry& e : kClasses) {
+    if (e.text[1] != '\0' && e.text[0] != '\x81') return false;
+  }
+  return true;
+}
+static_assert(doublesafter81(), "the second map covers only double-byte texts beginning 0x81");
+
+constexpr ClassMaps kMaps = makemaps();
+
 }  // namespace
 
+// Only a text of one byte, or a double-byte token of one character, can be in the table.
 int breakclass(const Token* token) {
   if ((token->attr & kAttrNarrow) && token->prespace < 0) return 1;
   const char* t = token->text;
-  size_t most = (token->type & kTokDouble) ? 2 : 1;
-  size_t len = 0;
-  while (len <= most && t[len] != '\0') len++;
-  if (len > most) return 0;
-  for (const ClassEntry& e : kClasses) {
-    if (e.text[0] == t[0] && std::strcmp(e.text, t) == 0) return e.cls;
-  }
-  return 0;
+  if (t[0] == '\0') return 0;
+  if (t[1] == '\0') return kMaps.single[static_cast<unsigned char>(t[0])];
+  if ((token->type & kTokDouble) == 0 || t[2] != '\0' || t[0] != '\x81') return 0;
+  return kMaps.after81[static_cast<unsigned char>(t[1])];
 }
 
 // Columns up to the end of the text or a newline. An escape sets the attribute from its low

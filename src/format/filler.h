@@ -46,6 +46,8 @@ inline bool issentencemark(const char* text) {
 
 // A token of the given bytes with prespace 0; the caller appends it.
 Token* maketoken(Run& r, const char* text, size_t len, uint32_t type, uint32_t attr);
+// Gives the token a new text, a block from getmem, and releases the one it had.
+void settext(Run& r, Token* token, char* text);
 
 // Justification: one pass over the gaps before `token` .. `last`, and one gap.
 int64_t justify(Run& r, FormatEnv* env, Token* prev, Token* token, Token* last, int64_t extra);

@@ -70,8 +70,7 @@ int64_t widen(Run& r, FormatEnv* env, Token* prev, Token* token, int64_t extra) 
       text[0] = '\x81';
       text[1] = '\x40';
       std::memcpy(text + 2, token->text, len + 1);
-      freemem(r, token->text);
-      token->text = text;
+      settext(r, token, text);
       extra -= 2;
     }
   }

@@ -39,7 +39,9 @@ int32_t positions(Run& r, FormatEnv* env) {
   if (!(lineattr(env->out) & kAttrUpper)) return 1;
   r.page.tallcount = wrapadd(r.page.tallcount, 1);
   int32_t lpi = getvar(r, "LPI");
-  if (lpi != 0) {
+  // The line given back comes off a page that has started: at the top of a page it would leave
+  // the page without its header, so the surplus waits for the next tall line.
+  if (lpi != 0 && env->cl > 0) {
     int64_t pitch = 180 / lpi;
     if ((pitch - 24) * static_cast<int64_t>(r.page.tallcount) > pitch) {
       env->cl = wrapsub(env->cl, 1);
@@ -171,10 +173,18 @@ int putbuf(Run& r, FormatEnv* env) {
 }
 
 void fillpage(Run& r, FormatEnv* env) {
+  bool ended = false;  // a step has ended a page and opened the next one
   while (env->cl != 0) {
     int32_t before = env->cl;
+    int32_t pn = env->pn;
     wrap(r, env);
-    if (env->cl != 0 && env->cl <= before) break;
+    if (env->cl == 0) break;
+    // A line that did not fit (the page was shortened) ends the page and opens the next, which
+    // is filled in turn. A step that goes nowhere, or a second page that opens without ever
+    // reaching its footer, means the page length leaves no room for the body: stop there.
+    bool newpage = env->pn != pn;
+    if (env->cl == before || (env->cl < before && (!newpage || ended))) break;
+    ended = ended || newpage;
     checkinterrupt(r);
   }
 }

@@ -11,7 +11,7 @@
 namespace wem {
 namespace {
 
-// Waits for the operator's newline; the end of the input ends the wait as well.
+// Waits for the operator's newline; the end of the input, or an interrupt, ends the wait.
 void pause(Run& r) {
   workflush(r, r.io.out);
   if (r.io.stderr_) {
@@ -22,6 +22,8 @@ void pause(Run& r) {
   int c;
   while ((c = std::getc(r.io.in)) != EOF && c != '\n') {
   }
+  // An interrupt while waiting ends the wait with an interrupted read.
+  checkinterrupt(r);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Writing into an output line: spaces between tokens with the attribute escapes that carry the
 // line from one token's attribute to the next, and the bounded writes every piece of an output
 // line goes through, so that no line overruns the 1,024 bytes of `out`.
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -36,7 +37,11 @@ int outspaces(FormatEnv* env, int pos, int64_t count, int reserve) {
     return pos;
   }
   int n = count > room ? room : static_cast<int>(count);
-  std::memset(env->out + pos, ' ', n);
+  if (n == 1) {
+    env->out[pos] = ' ';  // the usual gap between two words
+  } else {
+    std::memset(env->out + pos, ' ', n);
+  }
   if (n < count) env->outfull = true;
   return pos + n;
 }
@@ -59,9 +64,30 @@ int outclose(FormatEnv* env, int pos) {
   return putescape(env, pos, 0);
 }
 
+// Bytes that are pieces of one byte whatever `tonewline` says: all but the end, the escape
+// byte, the line feed and the Shift-JIS lead bytes.
+const std::array<bool, 256> kPlainByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 1; c < 256; c++) t[c] = c != '\v' && c != '\n' && !isleadbyte(c);
+  return t;
+}();
+
 int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reserve) {
   const char* p = text;
+  char* out = env->out;
   while (*p != '\0' && !(tonewline && *p == '\n')) {
+    // Plain bytes are copied one by one for as long as they fit, without further tests.
+    int limit = env->outfull ? pos : kLineRoom - reserve;
+    if (kPlainByte[static_cast<unsigned char>(*p)]) {
+      for (; kPlainByte[static_cast<unsigned char>(*p)]; p++) {
+        if (pos >= limit) {
+          env->outfull = true;
+          return pos;
+        }
+        out[pos++] = *p;
+      }
+      continue;
+    }
     int n = 1;
     if (*p == '\v') {
       n = escapelength(p);
@@ -86,6 +112,9 @@ int putspace(Run&, FormatEnv* env, int pos, uint32_t attr, int count) {
     return pos;
   }
   uint32_t o = env->oattr;
+  if (o == attr && (o & kAttrRules) == 0 && !env->outfull) {
+    return outspaces(env, pos, count, o != 0 ? 9 : 0);  // no change of attribute
+  }
   if (env->outfull) {
     if (attr == 0 && o != 0) pos = outclose(env, pos);
     return pos;

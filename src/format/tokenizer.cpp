@@ -2,6 +2,7 @@
 // and bracket characters and single double-byte characters, each with its attribute word and
 // the spacing before it, and appends them to the environment's pending list. Indented and
 // empty lines set the pending text first; an empty line also asks for an empty output line.
+#include <array>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -19,6 +20,18 @@ bool isdelimiter(char c) {
   return c != '\0' && std::strchr("\n\v !(),.<>?[]{}", c) != nullptr;
 }
 
+// Bytes that belong to the word being read: neither the end, a delimiter nor a lead byte.
+const std::array<bool, 256> kWordByte = [] {
+  std::array<bool, 256> t{};
+  for (int c = 1; c < 256; c++) t[c] = !isdelimiter(static_cast<char>(c)) && !isleadbyte(c);
+  return t;
+}();
+
+const char* skipword(const char* p) {
+  while (kWordByte[static_cast<unsigned char>(*p)]) p++;
+  return p;
+}
+
 // Characters that attach to what stands before them when no space separates them.
 bool gluesleft(char c) {
   return c != '\0' && std::strchr(")}]>.,?!", c) != nullptr;
@@ -26,6 +39,7 @@ bool gluesleft(char c) {
 
 // There are no tab stops: a tab is one space.
 void tabstospaces(char* line) {
+  if (std::strchr(line, '\t') == nullptr) return;  // most lines: found at memory speed
   for (char* p = line; *p != '\0';) {
     if (isleadbyte(*p)) {
       if (p[1] == '\0') break;
@@ -84,18 +98,28 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
 
 }  // namespace
 
+// A token and its text are one block, the text right after the record: one allocation per
+// token. A text given later by settext is a block of its own.
 Token* maketoken(Run& r, const char* text, size_t len, uint32_t type, uint32_t attr) {
-  Token* t = static_cast<Token*>(getmem(r, sizeof(Token)));
+  Token* t = static_cast<Token*>(getmem(r, sizeof(Token) + len + 1));
+  char* own = reinterpret_cast<char*>(t + 1);
+  std::memcpy(own, text, len);
+  own[len] = '\0';
   t->next = nullptr;
-  t->text = savestrn(r, text, len);
+  t->text = own;
   t->type = type;
   t->attr = attr;
   t->prespace = 0;
   return t;
 }
 
+void settext(Run& r, Token* token, char* text) {
+  if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
+  token->text = text;
+}
+
 void freetoken(Run& r, Token* token) {
-  freemem(r, token->text);
+  if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
   freemem(r, token);
 }
 
@@ -167,14 +191,14 @@ void textline(Run& r, FormatEnv* env) {
       p += 2;
       continue;
     }
+    if (kWordByte[static_cast<unsigned char>(c)]) {
+      p = skipword(p);
+      continue;
+    }
     if (isleadbyte(c)) {
       if (s.word < p) takeword(r, env, s, p);
       dbl = true;
       s.word = p;
-      continue;
-    }
-    if (c != '\0' && !isdelimiter(c)) {
-      p++;
       continue;
     }
     if (c == ' ' && s.word == p) {

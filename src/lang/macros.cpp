@@ -88,6 +88,7 @@ int defmacro(Run& r, FormatEnv* env, const char* arg) {
       atwrite = false;
     }
     int rc = getbuf(r, env);
+    checkinterrupt(r);  // an interrupted read is no end of the definition
     if (r.sources.cur != before) atwrite = false;  // a pop may have moved the store
     if (r.sources.cur->stream == store) readpos = worktell(r, store);
     // The source ran out, or the body the definition stands in met its end line: the body is

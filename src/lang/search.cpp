@@ -1,5 +1,6 @@
 // The lookup of searched source names: the name as written, then the directories listed in the
-// environment variable named after the file's extension, then those of PATH.
+// environment variable named after the file's extension, then those of PATH, then the installed
+// prologue directory.
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -47,7 +48,13 @@ std::FILE* findfile(const char* name, const char* mode) {
     }
   }
   const char* path = std::getenv("PATH");
-  return path ? searchpath(path, name, mode) : nullptr;
+  if (path && (f = searchpath(path, name, mode))) return f;
+#ifdef WEM_LIBDIR
+  // Last, the directory where the installation put the device prologues.
+  return searchpath(WEM_LIBDIR, name, mode);
+#else
+  return nullptr;
+#endif
 }
 
 // Walks the list once. The separator is the last "/" or "\\" seen anywhere in the list so far,

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "buffers/buffers.h"
+#include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
 
@@ -168,6 +169,7 @@ void hlcommand(Run& r, FormatEnv* env, const char* arg) {
     env->line[width + 1] = '\0';
     textline(r, env);
     wrapall(r, env);
+    checkinterrupt(r);  // without pages the count alone bounds the loop
   }
 }
 
@@ -177,6 +179,11 @@ void cwcommand(Run& r, FormatEnv* /*env*/, const char* arg) {
   while (n > 0 && (arg[n - 1] == '\n' || arg[n - 1] == ' ' || arg[n - 1] == '\t')) n--;
   RawOut out(r, workfind(r, r.io.out) == nullptr);
   for (size_t i = 0; i < n;) {
+    if (isleadbyte(arg[i]) && i + 1 < n) {  // a double-byte character goes out whole
+      out.put(static_cast<unsigned char>(arg[i++]));
+      out.put(static_cast<unsigned char>(arg[i++]));
+      continue;
+    }
     if (arg[i] != '\\') {
       out.put(static_cast<unsigned char>(arg[i++]));
       continue;

@@ -35,7 +35,9 @@ Source* opensource(Run& r, const char* name, Stream stream) {
   } else if (stream) {
     chosen = stream;
   } else {
-    chosen = plainstream(openfile(r, name));
+    std::FILE* f = openfile(r, name);
+    largebuffer(f);
+    chosen = plainstream(f);
   }
   Source* s = static_cast<Source*>(getmem(r, sizeof(Source)));
   s->link = nullptr;

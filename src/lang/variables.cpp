@@ -28,6 +28,7 @@ int32_t argcount(Run& r) {
 
 // The value of a built-in name; false when the name is not one.
 bool readbuiltin(Run& r, const char* name, int32_t* value) {
+  if (name[0] == '_') return false;  // no built-in name is local; page assembly reads _sp often
   FormatEnv* cur = r.envs.cur;
   FormatEnv* top = r.envs.top;
   VariableTable& v = r.vars;
@@ -109,6 +110,7 @@ int32_t* settingfield(Run& r, const char* name) {
 // Stores into a writable built-in name; false when the name is not one. The value becomes the
 // value stored (masked for attr). Fields of a missing current environment drop the store.
 bool storebuiltin(Run& r, const char* name, int32_t* value) {
+  if (name[0] == '_') return false;  // no built-in name is local; page assembly sets _sp often
   FormatEnv* cur = r.envs.cur;
   int32_t* field = nullptr;
   if (same(name, "pl")) {

@@ -2,6 +2,7 @@
 // feeds, upper-line and rule passes, underline and bold overprinting, the main pass and the
 // vertical-rule pass). A plain line in plain output takes a single fast write instead.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "buffers/buffers.h"
@@ -30,6 +31,14 @@ void putspan(Run& r, const char* p, const char* end, Stream stream) {
   }
 }
 
+// Bytes that are one-column cells of their own: everything but the end of the text, the line
+// feed, the carriage return, the form feed and the Shift-JIS lead bytes.
+const std::array<bool, 256> kOrdinary = [] {
+  std::array<bool, 256> t{};
+  for (int c = 1; c < 256; c++) t[c] = c != '\n' && c != '\r' && c != '\f' && !isleadbyte(c);
+  return t;
+}();
+
 // The main pass of a plain line in one write. Writes and counts exactly what the cell-by-cell
 // pass would: every cell up to the first line feed, then that line feed.
 void fastpass(Run& r, const char* line, Stream stream) {
@@ -38,6 +47,13 @@ void fastpass(Run& r, const char* line, Stream stream) {
   int32_t kj = r.vars.kjmode;
   const char* p = line;
   while (*p && *p != '\n') {
+    const char* run = p;
+    while (kOrdinary[static_cast<unsigned char>(*p)]) p++;
+    if (p != run) {  // a stretch of ordinary cells, counted at once
+      cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
+      kj = 0;
+      continue;
+    }
     if (isleadbyte(*p) && p[1]) {
       cc = wrapadd(cc, 2);
       kj = -1;

@@ -1,6 +1,8 @@
 // Output stream entry: every finished line arrives here. A work buffer stores it unchanged;
 // page capture renders it into the page buffer; raw mode writes it without its attribute
 // escapes; otherwise it is rendered in passes onto the plain stream.
+#include <cstring>
+
 #include "buffers/buffers.h"
 #include "lang/lang.h"
 #include "output/output.h"
@@ -79,6 +81,7 @@ int readescape(const char* p, uint32_t* h, uint32_t* a) {
 }
 
 uint32_t lineattr(const char* line) {
+  if (std::strchr(line, '\v') == nullptr) return 0;  // most lines: found at memory speed
   uint32_t f = 0;
   const char* p = line;
   while (*p) {

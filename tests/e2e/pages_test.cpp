@@ -133,3 +133,24 @@ const std::vector<Case> kPageCases = {
 WEM_E2E_SUITE(Pages, kPageCases);
 
 }  // namespace
+
+namespace {
+
+// Every page opens with its header and ends with its footer, also when the line that tall lines
+// give back falls due right at the top of a page.
+TEST(TallLines, EveryPageKeepsItsHeader) {
+  std::string doc = ".pl 20\n.ex LPI=6\n.mh 'Head'''\n.mf 'Foot'''\n.nf\n.ex attr=8\n";
+  for (int i = 1; i <= 14; i++) doc += std::to_string(i) + "\n";
+  wemtest::Result r = wemtest::runcase({.name = "tall lines", .args = {"doc.txt"},
+                                        .files = {{"doc.txt", doc}}});
+  auto count = [&](const std::string& word) {
+    size_t n = 0;
+    for (size_t at = r.out.find(word); at != std::string::npos; at = r.out.find(word, at + 1)) n++;
+    return n;
+  };
+  EXPECT_EQ(0, r.status);
+  EXPECT_EQ(count("Head"), count("Foot"));
+  EXPECT_EQ(0u, r.out.rfind("\n\nHead", 0));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+# Helpers shared by the rendering tests: tool checks, failure reports, page counts, text
+# searches and the printed area of a page. Sourced by the test scripts.
+set -u
+
+failures=0
+work=$(mktemp -d "${TMPDIR:-/tmp}/wemrender.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# need TOOL...: skips the whole test (exit 77) when a tool is missing.
+need() {
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "SKIPPED: $tool is not installed (.ci/run installs it)"
+      exit 77
+    fi
+  done
+}
+
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# run FILE CMD...: runs a command with its standard output in FILE and its diagnostics in
+# FILE.err; a non-zero status or any diagnostic is a failure.
+run() {
+  local out=$1 status=0
+  shift
+  "$@" >"$out" 2>"$out.err" || status=$?
+  if [ "$status" -ne 0 ]; then
+    fail "$* exited with status $status: $(head -c 2000 "$out.err")"
+    return 1
+  fi
+  if [ -s "$out.err" ]; then
+    fail "$* wrote diagnostics: $(head -c 2000 "$out.err")"
+    return 1
+  fi
+}
+
+# inorder WHAT TEXTFILE NEEDLE...: every needle occurs in the text, each after the one before.
+# Blanks and line ends are ignored on both sides, so a phrase may be split across lines or
+# spread by justification.
+inorder() {
+  local what=$1 rest needle
+  rest=$(tr -d ' \t\r\n\f' <"$2")
+  shift 2
+  for needle in "$@"; do
+    needle=$(printf '%s' "$needle" | tr -d ' ')
+    case $rest in
+    *"$needle"*) rest=${rest#*"$needle"} ;;
+    *)
+      fail "$what: \"$needle\" missing or out of order"
+      return 1
+      ;;
+    esac
+  done
+}
+
+# expect WHAT EXPECTED ACTUAL
+expect() {
+  [ "$2" = "$3" ] || fail "$1: expected $2, got $3"
+}
+
+# pngcount DIR: number of PNG files made there.
+pngcount() {
+  find "$1" -name '*.png' | wc -l | tr -d ' '
+}
+
+# margins WHAT FILE: every page of an A4 document prints from one inch from the left edge, on
+# the 72-column grid of 6 points, and stays clear of the paper's edges (Ghostscript's
+# bounding-box device measures the printed area of each page).
+margins() {
+  local left bottom right top pages=0
+  while read -r left bottom right top; do
+    pages=$((pages + 1))
+    if [ "$left" -lt 70 ] || [ "$left" -gt 74 ] || [ "$right" -gt 506 ] || [ "$right" -lt 440 ] ||
+      [ "$top" -gt 812 ] || [ "$bottom" -lt 30 ]; then
+      fail "$1: page $pages prints in $left $bottom $right $top, outside the margins"
+    fi
+  done < <(gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox "$2" 2>&1 |
+    awk '/^%%BoundingBox:/ { print $2, $3, $4, $5 }')
+  [ "$pages" -gt 0 ] || fail "$1: no printed area measured"
+}
+
+finish() {
+  if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all checks passed"
+}

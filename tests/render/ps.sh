@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# PostScript through the ps.mac prologue, rendered by Ghostscript: every document must render
+# without an error, with the right number of pages inside the margins, and Ghostscript's text
+# extraction must give back its words in order, Japanese included.
+# Usage: ps.sh WEM SOURCE-DIR
+wem=$1
+src=$2
+. "$src/tests/render/lib.sh"
+need gs
+
+gsrender() { # FILE DIR: renders every page to PNG
+  mkdir -p "$2"
+  run "$2/gs.out" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=png16m -r20 -sOutputFile="$2/p%d.png" "$1"
+}
+gstext() { # FILE OUT: Ghostscript's text extraction
+  run "$2" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- "$1"
+}
+# document WHAT PS PAGES: the structure comments, the rendering and the page count.
+document() {
+  head -n 1 "$2" | grep -qx '%!PS-Adobe-3.0' || fail "$1: no PostScript header"
+  expect "$1: page comments" "$3" "$(grep -c '^%%Page: ' "$2")"
+  expect "$1: trailer" "%%Pages: $3" "$(grep '^%%Pages: [0-9]' "$2")"
+  tail -n 1 "$2" | grep -qx '%%EOF' || fail "$1: no end-of-file comment"
+  gsrender "$2" "$work/$1" && expect "$1: rendered pages" "$3" "$(pngcount "$work/$1")"
+}
+
+# The bundled examples: headers, footers, a ruled table, attributes, contents and index.
+run "$work/english.ps" "$wem" -p "$src/lib/ps.mac" "$src/examples/english.txt"
+document english "$work/english.ps" 3
+gstext "$work/english.ps" "$work/english.txt"
+inorder english "$work/english.txt" "Garden Report Spring Page 1" "THE GARDEN IN SPRING" \
+  "1 Summary" "read the watering rota at the end" "Crop This year Last year" \
+  "Early potatoes 41 38" "Rhubarb 23 19" "- 1 -" "Page 2 Spring Garden Report" "5 Accounts" \
+  "- 2 -" "CONTENTS" "1 Summary" "5 Accounts" "INDEX" "accounts 2" "yields 1" "- 3 -"
+margins english "$work/english.ps"
+
+run "$work/japanese.ps" "$wem" -p "$src/lib/ps.mac" "$src/examples/japanese.txt"
+document japanese "$work/japanese.ps" 3
+gstext "$work/japanese.ps" "$work/japanese.txt"
+inorder japanese "$work/japanese.txt" "市民農園だより 春号 一頁" "春の市民農園" "第一章 あらまし" \
+  "今年の春は、農園にとってよい季節でした。" "水やり当番表を読んでください。" "作物 今年 去年" \
+  "早生ジャガイモ 41 38" "－ １ －" "二頁 春号 市民農園だより" "第五章 会計" "三頁" "目次" "収穫" "会計" \
+  "索引" "共同基金 2" "農園 1"
+margins japanese "$work/japanese.ps"
+
+# Characters that PostScript strings escape, attributes, rules and a Shift-JIS word in one line.
+printf '%s\n' '.ll 40' '.pl 20' ".mh ''Head %''" \
+  'Brackets (round), a \backslash and 100% of it.' \
+  '.es Plain, %t(2)bold%t(1) underlined%t(3) both%t(0) and %t(64)-----+-----%t(0) rules.' \
+  >"$work/chars.doc"
+printf 'Mixed \202\240\202\242\202\244 kana.\n' >>"$work/chars.doc"
+run "$work/chars.ps" "$wem" -p "$src/lib/ps.mac" "$work/chars.doc"
+document chars "$work/chars.ps" 1
+gstext "$work/chars.ps" "$work/chars.out"
+inorder chars "$work/chars.out" "Head 1" "Brackets (round), a \\backslash and 100% of it." \
+  "Plain, bold underlined both and" "rules." "Mixed あいう kana."
+
+# Text set without pages (-t) still makes one page; an empty document makes an empty one.
+printf 'Only a line.\n' >"$work/tx.doc"
+run "$work/tx.ps" "$wem" -p -t "$src/lib/ps.mac" "$work/tx.doc"
+document tx "$work/tx.ps" 1
+gstext "$work/tx.ps" "$work/tx.out"
+inorder tx "$work/tx.out" "Only a line."
+: >"$work/empty.doc"
+run "$work/empty.ps" "$wem" -p "$src/lib/ps.mac" "$work/empty.doc"
+document empty "$work/empty.ps" 1
+
+# The prologue as a searched name, found through the MAC variable.
+printf '%s\n' '.so @ps.mac' 'Found through MAC.' >"$work/so.doc"
+MAC="$src/lib" run "$work/so.ps" "$wem" -p "$work/so.doc"
+document so "$work/so.ps" 1
+
+finish
