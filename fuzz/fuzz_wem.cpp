@@ -98,7 +98,8 @@ std::vector<std::string> options(uint8_t a, uint8_t b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static Watchdog watchdog;
+  // Never destroyed: its thread outlives every input and waits on it until the process exits.
+  static Watchdog& watchdog = *new Watchdog;
   if (size < 2) return 0;
   std::filesystem::create_directories(workdir());
   std::vector<std::string> args = options(data[0], data[1]);

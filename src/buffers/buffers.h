@@ -29,9 +29,6 @@ Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
 void workstats(Run& r);
 inline Stream plainstream(std::FILE* f) { return Stream{f, 0}; }
-// Gives a stream on a file or pipe a large buffer, before its first read or write, so that long
-// documents move in few system calls; a terminal keeps its usual buffering.
-void largebuffer(std::FILE* f);
 
 // Buffer commands. The argument text may be cut in place; none is nullptr.
 void obcommand(Run& r, FormatEnv* env, char* arg);

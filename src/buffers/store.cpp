@@ -197,7 +197,10 @@ void workrelease(Run& r, Stream handle) {
 WorkBuffer* workfind(Run& r, Stream handle) {
   if (handle.id == 0) return nullptr;
   auto it = r.store.byid.find(handle.id);
-  return it == r.store.byid.end() ? nullptr : it->second;
+  if (it == r.store.byid.end()) return nullptr;
+  // A released record waiting for reuse is no buffer: a handle kept from before its release
+  // neither reads nor writes it, so it stays empty and in memory until it is taken again.
+  return it->second->number == -1 ? nullptr : it->second;
 }
 
 Stream workbynumber(Run& r, int32_t number) {

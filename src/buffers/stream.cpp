@@ -1,8 +1,6 @@
 // The stream layer: every read, write and positioning of the program, on a plain file stream or
 // on a work buffer, in memory or on disk. A handle that denotes nothing (no file, or a buffer
 // that is gone) is an empty, closed stream: reads find nothing and writes are dropped.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -64,9 +62,10 @@ void positioned(const Target& t) {
 }
 
 // A plain stream reports a failed write by its result (and its error indication); a work file
-// ends the run.
+// ends the run. A run uses its streams from its own thread alone, so reads, writes and tests of
+// the error indication skip the stream locks, which cost more than copying a short line.
 int filewrite(Run& r, Stream h, std::FILE* f, const char* text, size_t len) {
-  if (std::fwrite(text, 1, len, f) == len) return 0;
+  if (fwrite_unlocked(text, 1, len, f) == len) return 0;
   if (h.id != 0) writefailed(r, h);
   return -1;
 }
@@ -117,7 +116,7 @@ int workputs(Run& r, const char* text, Stream handle) {
 int workputc(Run& r, int c, Stream handle) {
   if (handle.id == 0) {
     if (handle.file == nullptr) return 0;
-    return std::putc(c, handle.file) == EOF ? -1 : 0;
+    return putc_unlocked(c, handle.file) == EOF ? -1 : 0;
   }
   char text[2] = {static_cast<char>(c), '\0'};
   return workputs(r, text, handle);
@@ -131,7 +130,7 @@ char* workgets(Run& r, char* dest, int room, Stream handle) {
   if (t.memory != nullptr) return memoryread(t.memory, dest, room);
   if (t.file == nullptr) return nullptr;
   transfer(r, handle, t, kRead);
-  char* got = std::fgets(dest, room, t.file);
+  char* got = fgets_unlocked(dest, room, t.file);
   // A read cut short by the console interrupt must not pass for the end of the stream.
   if (got == nullptr) checkinterrupt(r);
   return got;
@@ -185,17 +184,13 @@ long worktell(Run& r, Stream handle) {
 
 bool workerror(Run& /*r*/, Stream handle) {
   if (handle.id != 0 || handle.file == nullptr) return false;
-  return std::ferror(handle.file) != 0;
+  return ferror_unlocked(handle.file) != 0;
 }
 
 void workflush(Run& r, Stream handle) {
   Target t = target(r, handle);
   if (t.file == nullptr) return;
   if (std::fflush(t.file) != 0 && t.buffer != nullptr) writefailed(r, handle);
-}
-
-void largebuffer(std::FILE* f) {
-  if (f != nullptr && !isatty(fileno(f))) std::setvbuf(f, nullptr, _IOFBF, size_t{1} << 16);
 }
 
 }  // namespace wem

@@ -80,6 +80,31 @@ void processinputs(Run& r) {
   }
 }
 
+// The output stream must have been written in full. The -o file is closed here, where a
+// failure can still be reported.
+void closeoutput(Run& r) {
+  std::FILE* out = r.io.out.file;
+  if (out == nullptr) return;
+  bool failed = std::fflush(out) != 0 || std::ferror(out);
+  if (r.io.outisfile) {
+    failed = std::fclose(out) != 0 || failed;
+    r.io.out = Stream{};
+    r.io.outisfile = false;
+  }
+  if (failed) fatal(r, "file write error.", 1);
+}
+
+// So must the -r file; its failure is reported on standard error, the report being lost.
+void closereport(Run& r) {
+  if (!r.io.diagisfile) return;
+  std::FILE* diag = r.io.diag;
+  bool failed = std::fflush(diag) != 0 || std::ferror(diag);
+  failed = std::fclose(diag) != 0 || failed;
+  r.io.diag = r.io.stderr_;
+  r.io.diagisfile = false;
+  if (failed) fatal(r, "file write error.", 1);
+}
+
 // Normal end: the top-level environment is ended, the work files are removed (kept with -d,
 // after the statistics line), and the output must have been written in full.
 void finish(Run& r) {
@@ -92,16 +117,8 @@ void finish(Run& r) {
   } else {
     workcleanup(r);
   }
-  std::FILE* out = r.io.out.file;
-  if (out == nullptr) return;
-  bool failed = std::fflush(out) != 0 || std::ferror(out);
-  if (r.io.outisfile) {
-    // The -o file is closed here, where a failure can still be reported.
-    failed = std::fclose(out) != 0 || failed;
-    r.io.out = Stream{};
-    r.io.outisfile = false;
-  }
-  if (failed) fatal(r, "file write error.", 1);
+  closeoutput(r);
+  closereport(r);
 }
 
 // Gives back what a run holds however it ended: open files, work files' streams, memory.

@@ -24,7 +24,8 @@ volatile std::sig_atomic_t g_hasrunthread = 0;
 extern "C" void onsigint(int) {
   int saved = errno;
   g_interrupted = 1;
-  if (g_hasrunthread && !pthread_equal(pthread_self(), g_runthread)) pthread_kill(g_runthread, SIGINT);
+  if (g_hasrunthread && !pthread_equal(pthread_self(), g_runthread))
+    pthread_kill(g_runthread, SIGINT);
   errno = saved;
 }
 

@@ -54,7 +54,8 @@ BlockHeader* reuse(Run& r, size_t rounded) {
   return h;
 }
 
-BlockHeader* fresh(Run& r, size_t size, size_t rounded) {
+// A new block from the heap: the slow path, kept apart so that reuse stays short.
+[[gnu::noinline]] BlockHeader* fresh(Run& r, size_t size, size_t rounded) {
   void* raw = rounded < size ? nullptr : std::malloc(sizeof(BlockHeader) + rounded);
   if (raw == nullptr) {
     diagf(r, "total %ld bytes allocated.\n", static_cast<long>(r.mem.total));
@@ -69,13 +70,17 @@ BlockHeader* fresh(Run& r, size_t size, size_t rounded) {
   return h;
 }
 
+[[gnu::noinline]] void tracemem(Run& r, size_t size) {
+  diagf(r, "%d bytes allocated. %d times.\n", static_cast<int>(size), r.mem.blocks);
+}
+
 }  // namespace
 
 void* getmem(Run& r, size_t size) {
   size_t rounded = size % 16 == 0 ? size : size + (16 - size % 16);
   BlockHeader* h = rounded < size ? nullptr : reuse(r, rounded);
   if (h == nullptr) h = fresh(r, size, rounded);
-  if (r.settings.debug) diagf(r, "%d bytes allocated. %d times.\n", static_cast<int>(size), r.mem.blocks);
+  if (r.settings.debug) tracemem(r, size);
   r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
   r.mem.blocks = wrapadd(r.mem.blocks, 1);
   return h + 1;
@@ -106,6 +111,8 @@ void freeallmem(Run& r) {
   chain(r) = nullptr;
   for (void*& list : r.mem.spare) list = nullptr;
 }
+
+Run::~Run() { freeallmem(*this); }
 
 char* savestrn(Run& r, const char* text, size_t len) {
   char* s = static_cast<char*>(getmem(r, len + 1));

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "driver/entry.h"
 
@@ -31,7 +30,6 @@ void openoutput(Run& r, const char* name, bool binary) {
     diagf(r, "%s can't open.\n", name);
     return;
   }
-  largebuffer(f);
   r.io.out = Stream{f, 0};
   r.io.outisfile = true;
   if (binary) r.envs.top->mode |= kModeCr;

@@ -294,6 +294,11 @@ struct Run {
   Index index;
   WorkStore store;
   Device dev;
+
+  Run() = default;
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+  ~Run();  // gives back every block the run still holds
 };
 
 // Thrown by fatal(); carries the exit status back to the entry point.

@@ -104,7 +104,11 @@ int setline(Run& r, FormatEnv* env, int32_t indent, Token* last) {
   for (Token* t = env->head; t != stop;) {
     Token* next = t->next;
     pos = putspace(r, env, pos, t->attr, t->prespace);
-    pos = outtext(env, pos, t->text, false, closereserve(env));
+    if (plaintoken(t)) {
+      pos = outplain(env, pos, t->text, closereserve(env));
+    } else {
+      pos = outtext(env, pos, t->text, false, closereserve(env));
+    }
     freetoken(r, t);
     t = next;
     env->head = t;

@@ -39,6 +39,11 @@ inline bool readhex(const char* p, int count, uint32_t* value) {
   return true;
 }
 
+// A token that is neither double-byte nor a .si string holds a word or one punctuation
+// character cut from a text line by the tokenizer, which ends words at escapes, line feeds and
+// lead bytes: its text is plain bytes.
+inline bool plaintoken(const Token* t) { return (t->type & (kTokDouble | kTokString)) == 0; }
+
 // True for a token text that can end a sentence: a lone ".", "!" or "?".
 inline bool issentencemark(const char* text) {
   return (text[0] == '.' || text[0] == '!' || text[0] == '?') && text[1] == '\0';
@@ -61,6 +66,9 @@ void startline(FormatEnv* env);
 int outspaces(FormatEnv* env, int pos, int64_t count, int reserve);
 int outescape(FormatEnv* env, int pos, uint32_t attr, int reserve);
 int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reserve);
+// The same for a text whose bytes are all one-byte pieces: no escape, line feed or Shift-JIS
+// lead byte. Such is the text of every plain token (below).
+int outplain(FormatEnv* env, int pos, const char* text, int reserve);
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
 int closereserve(const FormatEnv* env);

@@ -103,18 +103,25 @@ int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reser
   return pos;
 }
 
-// The spaces carry only the attribute bits both neighbours share, and never a rule; a line
-// that was cut still gets the escape back to 0 when that is asked for.
-int putspace(Run&, FormatEnv* env, int pos, uint32_t attr, int count) {
-  if (env->mode & kModeRaw) {
-    pos = outspaces(env, pos, count, 0);
-    env->oattr = attr;
-    return pos;
+int outplain(FormatEnv* env, int pos, const char* text, int reserve) {
+  char* to = env->out + pos;
+  const char* end = env->out + (env->outfull ? pos : kLineRoom - reserve);
+  for (const char* p = text; *p != '\0'; p++) {
+    if (to >= end) {
+      env->outfull = true;
+      break;
+    }
+    *to++ = *p;
   }
+  return static_cast<int>(to - env->out);
+}
+
+namespace {
+
+// The spaces before a token whose attribute differs from the one in force, or is a rule, or
+// that come after the line was cut. Kept out of line, so that the usual gap costs little.
+[[gnu::noinline]] int changespace(FormatEnv* env, int pos, uint32_t attr, int count) {
   uint32_t o = env->oattr;
-  if (o == attr && (o & kAttrRules) == 0 && !env->outfull) {
-    return outspaces(env, pos, count, o != 0 ? 9 : 0);  // no change of attribute
-  }
   if (env->outfull) {
     if (attr == 0 && o != 0) pos = outclose(env, pos);
     return pos;
@@ -140,6 +147,22 @@ int putspace(Run&, FormatEnv* env, int pos, uint32_t attr, int count) {
   }
   if (env->outfull && attr == 0 && env->oattr != 0) pos = outclose(env, pos);
   return pos;
+}
+
+}  // namespace
+
+// The spaces carry only the attribute bits both neighbours share, and never a rule; a line
+// that was cut still gets the escape back to 0 when that is asked for.
+int putspace(Run&, FormatEnv* env, int pos, uint32_t attr, int count) {
+  if (env->mode & kModeRaw) {
+    pos = outspaces(env, pos, count, 0);
+    env->oattr = attr;
+    return pos;
+  }
+  if (env->oattr == attr && (attr & kAttrRules) == 0 && !env->outfull) {
+    return outspaces(env, pos, count, attr != 0 ? 9 : 0);  // the usual case: no change
+  }
+  return changespace(env, pos, attr, count);
 }
 
 }  // namespace wem

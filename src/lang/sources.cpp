@@ -36,7 +36,9 @@ Source* opensource(Run& r, const char* name, Stream stream) {
     chosen = stream;
   } else {
     std::FILE* f = openfile(r, name);
-    largebuffer(f);
+    // A positioning right after opening makes the stream keep count of its offset, so that the
+    // position taken at every macro call and .so needs no system call.
+    std::fseek(f, 0, SEEK_SET);
     chosen = plainstream(f);
   }
   Source* s = static_cast<Source*>(getmem(r, sizeof(Source)));

@@ -61,6 +61,12 @@ const Case kFaults[] = {
      .in = ".cw abc\n.cw def\n.cw ghi\n",
      .err = "wem 2.233: unnamed(2)(17)<file write error.>\ninput buffer: (8)<.cw def\\x0A>\n",
      .status = 1},
+    {.name = "a report file that cannot be written fails the run, reported on standard error",
+     .args = {"-t", "-r", "/dev/full"},
+     .in = ".wm note\nhello\n",
+     .out = "hello\n",
+     .err = "wem 2.233: unnamed(2)(17)<file write error.>\n",
+     .status = 1},
     {.name = "a work directory that does not exist ends the run when a buffer outgrows memory",
      .args = {"-t", "-wk", "nosuch/dir"},
      .in = todisk() + kReadBack,
@@ -122,6 +128,15 @@ const Case kMalformed[] = {
      .out = "outer\ninner\n"},
 };
 WEM_E2E_SUITE(RobustMalformed, kMalformed);
+
+// Inputs that the fuzz target found to fail, each cut down to what shows the fault.
+const Case kFuzzFindings[] = {
+    {.name = "a buffer closed while output is diverted into it takes no more lines",
+     .args = {"-t"},
+     .in = ".ob a\n.wb a 0 24\n.{\n.cb a\n.sp 200\n.}\n.ob b\nafter\n",
+     .out = "after\n"},
+};
+WEM_E2E_SUITE(RobustFuzzFindings, kFuzzFindings);
 
 std::string slurp(std::FILE* f) {
   std::string s;
@@ -193,7 +208,8 @@ TEST(RobustOutput, AFailedWriteIsNoticedEarlyNotAtTheEnd) {
   // A hundred thousand unfilled lines of 97 bytes: the failure shows when the first block of
   // output is flushed, some forty lines in, and the run reads no further.
   std::string doc;
-  for (int i = 0; i < 100000; i++) doc += std::to_string(100000 + i) + " " + std::string(90, 'y') + "\n";
+  for (int i = 0; i < 100000; i++)
+    doc += std::to_string(100000 + i) + " " + std::string(90, 'y') + "\n";
   Outcome o = runwith({"-t", "-nf", "-o", "/dev/full"}, doc);
   EXPECT_EQ(1, o.status);
   ASSERT_EQ(0u, o.err.find("wem 2.233: unnamed(")) << o.err;
@@ -251,7 +267,8 @@ extern "C" void ignoreinterrupt(int) {}
 template <class Ready>
 Outcome interruptedrun(std::vector<std::string> args, std::FILE* in, Ready ready) {
   // An interrupt that comes after the run has ended must not end the test.
-  struct sigaction ignore {}, previous {};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = ignoreinterrupt;
   sigaction(SIGINT, &ignore, &previous);
   std::atomic<bool> done{false};
@@ -285,9 +302,8 @@ TEST(RobustInterrupt, AnInterruptWhileWaitingForInputRemovesTheWorkFilesAndAbort
   ASSERT_EQ(static_cast<ssize_t>(doc.size()), write(fds[1], doc.data(), doc.size()));
   std::FILE* in = fdopen(fds[0], "r");
   bool sawworkfile = false;
-  Outcome o = interruptedrun({"-t", "-wk", dir.path.string()}, in, [&] {
-    return sawworkfile = fs::exists(dir.path / "wemwork.000");
-  });
+  Outcome o = interruptedrun({"-t", "-wk", dir.path.string()}, in,
+                             [&] { return sawworkfile = fs::exists(dir.path / "wemwork.000"); });
   close(fds[1]);
   std::fclose(in);
   EXPECT_TRUE(sawworkfile);
@@ -298,10 +314,16 @@ TEST(RobustInterrupt, AnInterruptWhileWaitingForInputRemovesTheWorkFilesAndAbort
 
 TEST(RobustInterrupt, AnInterruptEndsALongLoopThatReadsNoLines) {
   // Two thousand million empty lines without pages: only the interrupt ends this run early.
+  // It is sent once the loop is seen writing.
+  TempDir dir("wemloop");
+  fs::path out = dir.path / "out";
   std::FILE* in = std::tmpfile();
   std::fputs(".sp 2000000000\n", in);
   std::rewind(in);
-  Outcome o = interruptedrun({"-t", "-o", "/dev/null"}, in, [] { return true; });
+  Outcome o = interruptedrun({"-t", "-o", out.string()}, in, [&] {
+    std::error_code ec;
+    return fs::file_size(out, ec) > 100000 && !ec;
+  });
   std::fclose(in);
   EXPECT_EQ(1, o.status);
   EXPECT_EQ("wem 2.233: unnamed(1)(11)<user abort.>\ninput buffer: (3)<.sp>\n", o.err);
@@ -324,8 +346,9 @@ TEST(RobustHooks, APageEndHookThatSetsItsPageAsTextEndsWithEveryLineWrittenOnce)
 }
 
 TEST(RobustHooks, APageEndHookThatCapturesAndFillsPagesIsStoppedByTheNestingLimit) {
-  Outcome o = runwith({"-p", "-pl", "12"},
-                      ".de FF\n.ex mode=mode|256\nhook text\n.sp 20\n.ed\n.ex mode=mode|256\none\n");
+  Outcome o =
+      runwith({"-p", "-pl", "12"},
+              ".de FF\n.ex mode=mode|256\nhook text\n.sp 20\n.ed\n.ex mode=mode|256\none\n");
   EXPECT_EQ(1, o.status);
   EXPECT_NE(std::string::npos, o.err.find("<macros, sources or blocks nested too deeply.>\n"))
       << o.err.substr(0, 400);
