@@ -6,14 +6,16 @@
 #   4. buffer-heavy: .wb, .jb and .rb in a loop of n and 2n rounds (n = 20,000)
 # and a plain document of 1 GB streamed through a pipe, for the peak memory.
 # Prints throughput in MB/s (10^6 bytes per second), the ratios to the targets and the peak
-# memory. Times are the best of several runs; CPU time (user + system) decides the ratios,
-# since it is far less disturbed than the elapsed time when the machine is busy; both are shown.
+# memory. Times are the best of several runs, the programs compared taking turns; CPU time
+# (user + system) decides the ratios, since it is far less disturbed than the elapsed time when
+# the machine is busy; both are shown.
 #
 # Usage: tools/bench.sh [--micro]
 #   --micro also runs the Google Benchmark microbenchmarks of bench/*.cpp.
-# Environment: WEM_BENCH_REPS (runs per measure, default 3), WEM_BENCH_NROFF_REPS (default 1),
+# Environment: WEM_BENCH_REPS (runs per measure, default 5), WEM_BENCH_NROFF_REPS (default 1),
 # WEM_BENCH_BIG (bytes of the streamed document, default 1000000000; 0 skips it),
-# WEM_BENCH_BUILD (build directory, default build-bench).
+# WEM_BENCH_BUILD (build directory, default build-bench), WEM_BENCH_WEM (a wem program to measure
+# instead of the one built here, such as an older build to compare with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -25,7 +27,7 @@ for arg in "$@"; do
     *) echo "usage: tools/bench.sh [--micro]" >&2; exit 2 ;;
   esac
 done
-reps=${WEM_BENCH_REPS:-3}
+reps=${WEM_BENCH_REPS:-5}
 nroffreps=${WEM_BENCH_NROFF_REPS:-1}
 big=${WEM_BENCH_BIG:-1000000000}
 build=${WEM_BENCH_BUILD:-build-bench}
@@ -49,63 +51,75 @@ fi
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWEM_BENCH=ON -DWEM_TESTS=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 case $build in /*) ;; *) build="$root/$build" ;; esac
-wem="$build/wem"
+wem=${WEM_BENCH_WEM:-$build/wem}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # --- measuring ---------------------------------------------------------------------------------
-# measure REPS CMD...: runs the command with its output thrown away and sets wall and cpu (in
-# seconds, the best of REPS runs) and peak (the largest resident size of its processes, in KB,
-# from one more run under /usr/bin/time).
-measure() {
-  local n=$1
+# race REPS NAME...: runs the shell functions NAME in turn, REPS rounds, their output thrown
+# away, and keeps for each the best elapsed and CPU (user + system) time in seconds, in
+# wall[NAME] and cpu[NAME]. Taking turns gives every program the same share of a busy machine.
+declare -A wall cpu
+race() {
+  local n=$1 name t w u s c
   shift
-  wall="" cpu=""
   local TIMEFORMAT='%3R %3U %3S'
+  for name in "$@"; do unset "wall[$name]" "cpu[$name]"; done
   for ((i = 0; i < n; i++)); do
-    local t
-    t=$({ time "$@" >/dev/null 2>&1; } 2>&1)
-    read -r w u s <<<"$t"
-    local c
-    c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
-    if [ -z "$wall" ] || awk -v a="$w" -v b="$wall" 'BEGIN { exit !(a < b) }'; then wall=$w; fi
-    if [ -z "$cpu" ] || awk -v a="$c" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then cpu=$c; fi
+    for name in "$@"; do
+      t=$({ time "$name" >/dev/null 2>&1; } 2>&1)
+      read -r w u s <<<"$t"
+      c=$(awk -v u="$u" -v s="$s" 'BEGIN { printf "%.3f", u + s }')
+      if [ -z "${wall[$name]:-}" ] || awk -v a="$w" -v b="${wall[$name]}" 'BEGIN { exit !(a < b) }'; then
+        wall[$name]=$w
+      fi
+      if [ -z "${cpu[$name]:-}" ] || awk -v a="$c" -v b="${cpu[$name]}" 'BEGIN { exit !(a < b) }'; then
+        cpu[$name]=$c
+      fi
+    done
   done
-  peak=$(/usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1)
 }
+
+# peak CMD...: the largest resident size of the command's processes, in KB.
+peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 
 calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
 mbs() { awk -v b="$1" -v t="$2" 'BEGIN { if (t > 0) printf "%.1f", b / 1e6 / t; else print "-" }'; }
 verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "MISSED"; }
 
-row() {  # row NAME BYTES
-  printf "  %-16s %8s %8s %10s %10s %10s\n" "$1" "$wall" "$cpu" "$(mbs "$2" "$cpu")" \
-    "$(mbs "$2" "$wall")" "$peak"
-}
 header() {
   printf "  %-16s %8s %8s %10s %10s %10s\n" "program" "wall s" "cpu s" "MB/s cpu" "MB/s wall" \
     "peak KB"
 }
+row() {  # row LABEL NAME BYTES PEAK
+  printf "  %-16s %8s %8s %10s %10s %10s\n" "$1" "${wall[$2]}" "${cpu[$2]}" \
+    "$(mbs "$3" "${cpu[$2]}")" "$(mbs "$3" "${wall[$2]}")" "$4"
+}
 
-echo "wem benchmark, $(git rev-parse --short HEAD 2>/dev/null || echo "no git")$(git diff --quiet 2>/dev/null || echo "+changes"), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), best of $reps runs"
+if [ -n "${WEM_BENCH_WEM:-}" ]; then
+  measured=$WEM_BENCH_WEM
+else
+  measured="$(git rev-parse --short HEAD 2>/dev/null || echo "no git")$(git diff --quiet 2>/dev/null || echo "+changes")"
+fi
+echo "wem benchmark of $measured, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), best of $reps runs"
 echo
 
 # --- corpus 1: plain English -------------------------------------------------------------------
 bench/gen-plain.sh 10485760 >"$work/plain.txt"
 b1=$(stat -c %s "$work/plain.txt")
+wem1() { "$wem" "$work/plain.txt"; }
+fmt1() { fmt -w 72 "$work/plain.txt"; }
+nroff1() { nroff -Tascii "$work/plain.txt"; }
+race "$reps" wem1 fmt1
+race "$nroffreps" nroff1
+p1=$(peak "$wem" "$work/plain.txt")
 echo "corpus 1: plain English, $b1 bytes"
 header
-measure "$reps" "$wem" "$work/plain.txt"
-w1=$cpu
-p1=$peak
-row "wem" "$b1"
-measure "$reps" fmt -w 72 "$work/plain.txt"
-f1=$cpu
-row "fmt -w 72" "$b1"
-measure "$nroffreps" nroff -Tascii "$work/plain.txt"
-n1=$cpu
-row "nroff -Tascii" "$b1"
+row "wem" wem1 "$b1" "$p1"
+row "fmt -w 72" fmt1 "$b1" "$(peak fmt -w 72 "$work/plain.txt")"
+row "nroff -Tascii" nroff1 "$b1" "$(peak nroff -Tascii "$work/plain.txt")"
+w1=${cpu[wem1]} f1=${cpu[fmt1]} n1=${cpu[nroff1]}
 echo "  wem / fmt   = $(calc "$w1 / $f1") (target <= 0.67: $(verdict "$w1 <= $f1 * 2 / 3"))"
 echo "  wem / nroff = $(calc "$w1 / $n1" 4) (target < 0.0333: $(verdict "$w1 < $n1 / 30"))"
 echo
@@ -113,31 +127,34 @@ echo
 # --- corpus 2: Japanese --------------------------------------------------------------------------
 bench/gen-japanese.sh 10485760 >"$work/japanese.txt"
 b2=$(stat -c %s "$work/japanese.txt")
-echo "corpus 2: Japanese (Shift-JIS), $b2 bytes"
+wem2() { "$wem" "$work/japanese.txt"; }
+race "$reps" wem1 wem2
+p2=$(peak "$wem" "$work/japanese.txt")
+echo "corpus 2: Japanese (Shift-JIS), $b2 bytes, measured in turn with corpus 1"
 header
-measure "$reps" "$wem" "$work/japanese.txt"
-w2=$cpu
-p2=$peak
-row "wem" "$b2"
-t1=$(mbs "$b1" "$w1")
-t2=$(mbs "$b2" "$w2")
+row "wem, corpus 2" wem2 "$b2" "$p2"
+row "wem, corpus 1" wem1 "$b1" "$p1"
+t1=$(mbs "$b1" "${cpu[wem1]}")
+t2=$(mbs "$b2" "${cpu[wem2]}")
 echo "  throughput = $t2 MB/s, $(calc "$t2 / $t1") of corpus 1 (target >= 0.50: $(verdict "$t2 >= $t1 / 2"))"
 echo
 
 # --- corpora 3 and 4: growth -------------------------------------------------------------------
+growthn() { "$wem" "$work/n.txt"; }
+growth2n() { "$wem" "$work/2n.txt"; }
 growth() {  # growth TITLE GENERATOR N
   local title=$1 gen=$2 n=$3
   "$gen" "$n" >"$work/n.txt"
   "$gen" $((2 * n)) >"$work/2n.txt"
+  race "$reps" growthn growth2n
   echo "$title"
   printf "  %-16s %8s %8s %10s\n" "size" "wall s" "cpu s" "peak KB"
-  measure "$reps" "$wem" "$work/n.txt"
-  local c1=$cpu
-  printf "  %-16s %8s %8s %10s\n" "n = $n" "$wall" "$cpu" "$peak"
-  measure "$reps" "$wem" "$work/2n.txt"
-  local c2=$cpu
-  printf "  %-16s %8s %8s %10s\n" "2n = $((2 * n))" "$wall" "$cpu" "$peak"
-  echo "  time(2n) / time(n) = $(calc "$c2 / $c1") (target <= 2: $(verdict "$c2 <= 2 * $c1"))"
+  printf "  %-16s %8s %8s %10s\n" "n = $n" "${wall[growthn]}" "${cpu[growthn]}" \
+    "$(peak "$wem" "$work/n.txt")"
+  printf "  %-16s %8s %8s %10s\n" "2n = $((2 * n))" "${wall[growth2n]}" "${cpu[growth2n]}" \
+    "$(peak "$wem" "$work/2n.txt")"
+  local c1=${cpu[growthn]} c2=${cpu[growth2n]}
+  echo "  time(2n) / time(n) = $(calc "$c2 / $c1" 3) (target <= 2: $(verdict "$c2 <= 2 * $c1"))"
   echo
 }
 growth "corpus 3: macro-heavy (paragraph macro calls)" bench/gen-macros.sh 100000

@@ -39,8 +39,11 @@ constexpr ClassMaps makemaps() {
   for (size_t i = std::size(kClasses); i-- > 0;) {
     const char* t = kClasses[i].text;
     signed char cls = static_cast<signed char>(kClasses[i].cls);
-    if (t[1] == '\0') m.single[static_cast<unsigned char>(t[0])] = cls;
-    else m.after81[static_cast<unsigned char>(t[1])] = cls;
+    if (t[1] == '\0') {
+      m.single[static_cast<unsigned char>(t[0])] = cls;
+    } else {
+      m.after81[static_cast<unsigned char>(t[1])] = cls;
+    }
   }
   return m;
 }

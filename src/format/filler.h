@@ -42,7 +42,9 @@ inline bool readhex(const char* p, int count, uint32_t* value) {
 // A token that is neither double-byte nor a .si string holds a word or one punctuation
 // character cut from a text line by the tokenizer, which ends words at escapes, line feeds and
 // lead bytes: its text is plain bytes.
-inline bool plaintoken(const Token* t) { return (t->type & (kTokDouble | kTokString)) == 0; }
+inline bool plaintoken(const Token* t) {
+  return (t->type & (kTokDouble | kTokString)) == 0;
+}
 
 // True for a token text that can end a sentence: a lone ".", "!" or "?".
 inline bool issentencemark(const char* text) {
@@ -71,6 +73,8 @@ int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reser
 int outplain(FormatEnv* env, int pos, const char* text, int reserve);
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
-int closereserve(const FormatEnv* env);
+inline int closereserve(const FormatEnv* env) {
+  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? 9 : 0;
+}
 
 }  // namespace wem

@@ -15,10 +15,6 @@ void startline(FormatEnv* env) {
   env->oattr = 0;
 }
 
-int closereserve(const FormatEnv* env) {
-  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? 9 : 0;
-}
-
 // True when `n` more bytes fit and leave `reserve` bytes free; marks the line full otherwise.
 static bool fits(FormatEnv* env, int pos, int n, int reserve) {
   if (env->outfull) return false;

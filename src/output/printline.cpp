@@ -3,6 +3,7 @@
 // vertical-rule pass). A plain line in plain output takes a single fast write instead.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "buffers/buffers.h"
@@ -39,16 +40,33 @@ const std::array<bool, 256> kOrdinary = [] {
   return t;
 }();
 
+// The end of the stretch of ordinary cells from p; `end` is the end of the text. Eight bytes
+// are passed at once while they are all printable ASCII (0x20 to 0x7F), which one test on the
+// word tells: no byte has its high bit, and none borrows when 0x20 is taken from each.
+const char* skipordinary(const char* p, const char* end) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  while (end - p >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    if ((((w - 0x20 * kOnes) | w) & kHighs) != 0) break;
+    p += 8;
+  }
+  while (kOrdinary[static_cast<unsigned char>(*p)]) p++;
+  return p;
+}
+
 // The main pass of a plain line in one write. Writes and counts exactly what the cell-by-cell
 // pass would: every cell up to the first line feed, then that line feed.
 void fastpass(Run& r, const char* line, Stream stream) {
   int32_t cc = r.vars.putcc;
   int32_t lc = r.vars.putlc;
   int32_t kj = r.vars.kjmode;
+  const char* end = line + std::strlen(line);
   const char* p = line;
   while (*p && *p != '\n') {
     const char* run = p;
-    while (kOrdinary[static_cast<unsigned char>(*p)]) p++;
+    p = skipordinary(p, end);
     if (p != run) {  // a stretch of ordinary cells, counted at once
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
       kj = 0;
