@@ -1,6 +1,7 @@
 // .ub and .rb: a buffer's lines come back as input. .ub runs them as a source of their own
 // (commands run, text is formatted in the calling environment); .rb sets a stretch of them as
 // unfilled text, showing each column separator as the join character in a vertical rule.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -43,22 +44,21 @@ void showcolumns(Run& r, FormatEnv* env) {
   int srclen = static_cast<int>(std::strlen(src));
   bool newline = srclen > 0 && src[srclen - 1] == '\n';
   int content = newline ? srclen - 1 : srclen;
-  int limit = newline ? kLineRoom - 1 : kLineRoom;
+  size_t limit = newline ? kLineRoom - 1 : kLineRoom;
   char* out = env->out;
-  int len = 0;
+  size_t len = 0;
   for (int i = 0; i < content;) {
-    int take = unitlength(src + i);
-    if (i + take > content) take = content - i;
+    int take = std::min(unitlength(src + i), content - i);
     const char* piece = src[i] == '\t' ? bar : src + i;
-    int put = src[i] == '\t' ? kBarLength : take;
+    size_t put = src[i] == '\t' ? kBarLength : static_cast<size_t>(take);
     if (len + put > limit) break;
-    std::memcpy(out + len, piece, static_cast<size_t>(put));
+    std::memcpy(out + len, piece, put);
     len += put;
     i += take;
   }
   if (newline) out[len++] = '\n';
   out[len] = '\0';
-  std::memcpy(env->line, out, static_cast<size_t>(len) + 1);
+  std::memcpy(env->line, out, len + 1);
   env->out[0] = '\0';
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,6 +63,30 @@ inline bool isleadbyte(int c) {
 }
 
 // 32-bit wrap-around arithmetic without signed overflow.
+// Copies n bytes. Words and output pieces are mostly a few bytes long: those are moved with
+// two overlapping fixed-size copies, which compile to plain moves, instead of a library call.
+inline void copybytes(char* to, const char* from, size_t n) {
+  auto pair = [&](auto word) {
+    constexpr size_t k = sizeof word;
+    decltype(word) head, tail;
+    std::memcpy(&head, from, k);
+    std::memcpy(&tail, from + n - k, k);
+    std::memcpy(to, &head, k);
+    std::memcpy(to + n - k, &tail, k);
+  };
+  if (n > 16) {
+    std::memcpy(to, from, n);
+  } else if (n >= 8) {
+    pair(uint64_t{});
+  } else if (n >= 4) {
+    pair(uint32_t{});
+  } else if (n >= 2) {
+    pair(uint16_t{});
+  } else if (n == 1) {
+    *to = *from;
+  }
+}
+
 inline int32_t wrapadd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -88,6 +113,7 @@ struct Token {
   uint32_t type;
   uint32_t attr;
   int32_t prespace;
+  int32_t len;  // bytes of text, kept so that measuring and setting need not count them
 };
 
 struct Variable {
@@ -145,9 +171,9 @@ struct WorkBuffer {
   int32_t length;
   int32_t number;
   int32_t capacity;
-  uint32_t id;        // identity carried by handles; never reused within a run
-  bool ownsfile;      // the work file was created by this run
-  int8_t lastio;      // last transfer on the work file since a positioning: 0 none, 1 read, 2 write
+  uint32_t id;    // identity carried by handles; never reused within a run
+  bool ownsfile;  // the work file was created by this run
+  int8_t lastio;  // last transfer on the work file since a positioning: 0 none, 1 read, 2 write
 };
 
 // Run settings from the command line.
@@ -167,10 +193,10 @@ struct Io {
   std::FILE* in = nullptr;
   std::FILE* stdout_ = nullptr;
   std::FILE* stderr_ = nullptr;
-  Stream out;              // output stream (standard output, -o/-O file, or a buffer)
+  Stream out;                 // output stream (standard output, -o/-O file, or a buffer)
   std::FILE* diag = nullptr;  // diagnostics stream (standard error or the -r file)
-  bool outisfile = false;  // the output stream was opened by -o or -O
-  bool diagisfile = false;  // the diagnostics stream was opened by -r
+  bool outisfile = false;     // the output stream was opened by -o or -O
+  bool diagisfile = false;    // the diagnostics stream was opened by -r
 };
 
 // Counters of the memory routines.
@@ -197,12 +223,12 @@ struct Environments {
 
 // Settings owned by the dispatcher, and the buffers it creates.
 struct Dispatch {
-  char cc = '.';         // control character
-  char joinchar = '|';   // join character
+  char cc = '.';               // control character
+  char joinchar = '|';         // join character
   char* exceptions = nullptr;  // sentence exception list: " words ", or none
-  Stream macrostore;     // created at the first .de
-  Stream contents;       // created at the first .(t
-  int depth = 0;         // nesting of runs, commands and hooks, against kMaxDepth
+  Stream macrostore;           // created at the first .de
+  Stream contents;             // created at the first .(t
+  int depth = 0;               // nesting of runs, commands and hooks, against kMaxDepth
 };
 
 struct MacroTable {
@@ -233,7 +259,7 @@ struct ValueEntry {
 struct Evaluator {
   ValueEntry* values = nullptr;  // kStackSize entries
   int nvalues = 0;
-  int32_t* ops = nullptr;        // kStackSize entries
+  int32_t* ops = nullptr;  // kStackSize entries
   int nops = 0;
   const char* scan = nullptr;
 };
@@ -274,8 +300,8 @@ struct WorkStore {
 struct Device {
   Stream pagebuf;
   int32_t halflf = 0;
-  int psstring = 0;     // 0 none, 1 "(" open, 2 "<" open
-  int32_t devpage = 1;  // device page counter
+  int psstring = 0;       // 0 none, 1 "(" open, 2 "<" open
+  int32_t devpage = 1;    // device page counter
   uint32_t lastattr = 0;  // last attribute word given to "attr"
 };
 

@@ -64,9 +64,8 @@ constexpr ClassMaps kMaps = makemaps();
 int breakclass(const Token* token) {
   if ((token->attr & kAttrNarrow) && token->prespace < 0) return 1;
   const char* t = token->text;
-  if (t[0] == '\0') return 0;
-  if (t[1] == '\0') return kMaps.single[static_cast<unsigned char>(t[0])];
-  if ((token->type & kTokDouble) == 0 || t[2] != '\0' || t[0] != '\x81') return 0;
+  if (token->len == 1) return kMaps.single[static_cast<unsigned char>(t[0])];
+  if ((token->type & kTokDouble) == 0 || token->len != 2 || t[0] != '\x81') return 0;
   return kMaps.after81[static_cast<unsigned char>(t[1])];
 }
 

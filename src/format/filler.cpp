@@ -15,7 +15,7 @@ namespace {
 // Columns of one token as the line filler counts them.
 int64_t tokenwidth(const Token* t) {
   if (t->type & kTokString) return textwidth(t->text, t->attr);
-  int64_t len = static_cast<int64_t>(std::strlen(t->text));
+  int64_t len = t->len;
   if (t->attr & kAttrNarrow) return (t->type & kTokDouble) ? len / 2 : len;
   return (t->attr & kAttrWide) ? 2 * len : len;
 }
@@ -105,7 +105,7 @@ int setline(Run& r, FormatEnv* env, int32_t indent, Token* last) {
     Token* next = t->next;
     pos = putspace(r, env, pos, t->attr, t->prespace);
     if (plaintoken(t)) {
-      pos = outplain(env, pos, t->text, closereserve(env));
+      pos = outplain(env, pos, t->text, t->len, closereserve(env));
     } else {
       pos = outtext(env, pos, t->text, false, closereserve(env));
     }

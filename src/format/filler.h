@@ -70,7 +70,7 @@ int outescape(FormatEnv* env, int pos, uint32_t attr, int reserve);
 int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reserve);
 // The same for a text whose bytes are all one-byte pieces: no escape, line feed or Shift-JIS
 // lead byte. Such is the text of every plain token (below).
-int outplain(FormatEnv* env, int pos, const char* text, int reserve);
+int outplain(FormatEnv* env, int pos, const char* text, int len, int reserve);
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
 inline int closereserve(const FormatEnv* env) {

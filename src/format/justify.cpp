@@ -65,7 +65,7 @@ int64_t widen(Run& r, FormatEnv* env, Token* prev, Token* token, int64_t extra) 
       space = 1;
       extra -= 3;  // intended: one space uses up three columns here
     } else if (extra == 2) {
-      size_t len = std::strlen(token->text);
+      size_t len = static_cast<size_t>(token->len);
       char* text = static_cast<char*>(getmem(r, len + 3));
       text[0] = '\x81';
       text[1] = '\x40';

@@ -99,17 +99,17 @@ int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reser
   return pos;
 }
 
-int outplain(FormatEnv* env, int pos, const char* text, int reserve) {
-  char* to = env->out + pos;
-  const char* end = env->out + (env->outfull ? pos : kLineRoom - reserve);
-  for (const char* p = text; *p != '\0'; p++) {
-    if (to >= end) {
-      env->outfull = true;
-      break;
-    }
-    *to++ = *p;
+int outplain(FormatEnv* env, int pos, const char* text, int len, int reserve) {
+  if (!env->outfull && pos + len + reserve <= kLineRoom) {  // the usual case: it fits
+    copybytes(env->out + pos, text, static_cast<size_t>(len));
+    return pos + len;
   }
-  return static_cast<int>(to - env->out);
+  int room = env->outfull ? 0 : kLineRoom - reserve - pos;
+  if (room < 0) room = 0;
+  int n = len > room ? room : len;
+  std::memcpy(env->out + pos, text, static_cast<size_t>(n));
+  if (n < len) env->outfull = true;
+  return pos + n;
 }
 
 namespace {

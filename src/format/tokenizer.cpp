@@ -103,19 +103,21 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
 Token* maketoken(Run& r, const char* text, size_t len, uint32_t type, uint32_t attr) {
   Token* t = static_cast<Token*>(getmem(r, sizeof(Token) + len + 1));
   char* own = reinterpret_cast<char*>(t + 1);
-  std::memcpy(own, text, len);
+  copybytes(own, text, len);
   own[len] = '\0';
   t->next = nullptr;
   t->text = own;
   t->type = type;
   t->attr = attr;
   t->prespace = 0;
+  t->len = static_cast<int32_t>(len);
   return t;
 }
 
 void settext(Run& r, Token* token, char* text) {
   if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
   token->text = text;
+  token->len = static_cast<int32_t>(std::strlen(text));
 }
 
 void freetoken(Run& r, Token* token) {
@@ -123,24 +125,34 @@ void freetoken(Run& r, Token* token) {
   freemem(r, token);
 }
 
+namespace {
+
+// The spacing of the first token of an input line, which joins the text pending from earlier
+// lines. An indented line starts a new output line instead. Kept out of line, so that the
+// tokens inside a line cost little.
+[[gnu::noinline]] int32_t firstspacing(Run& r, Token* t, const char* line, const char* start,
+                                       int32_t prespace, FormatEnv* env) {
+  size_t at = static_cast<size_t>(start - line);
+  if (at != 0 && at != afterescapes(env->line)) {
+    // An indented line starts a new output line and keeps its leading spaces.
+    t->type |= kTokNewLine;
+    wrapall(r, env);
+    return prespace;
+  }
+  if (env->head == nullptr) return 1;
+  if ((env->tail->attr & kAttrRules) && (t->attr & kAttrRules) && prespace == 0) {
+    return -1;  // rules run on unbroken from line to line
+  }
+  return (env->tail->type & kTokDouble) ? 0 : 1;
+}
+
+}  // namespace
+
 Token* newtoken(Run& r, const char* line, const char* end, const char* start, int32_t prespace,
                 FormatEnv* env, uint32_t attr) {
   Token* t = maketoken(r, start, static_cast<size_t>(end - start), 0, attr);
   if (r.tok.linestart) {
-    size_t at = static_cast<size_t>(start - line);
-    if (at != 0 && at != afterescapes(env->line)) {
-      // An indented line starts a new output line and keeps its leading spaces.
-      t->type |= kTokNewLine;
-      wrapall(r, env);
-    } else if (env->head != nullptr) {
-      if ((env->tail->attr & kAttrRules) && (attr & kAttrRules) && prespace == 0) {
-        prespace = -1;  // rules run on unbroken from line to line
-      } else {
-        prespace = (env->tail->type & kTokDouble) ? 0 : 1;
-      }
-    } else {
-      prespace = 1;
-    }
+    prespace = firstspacing(r, t, line, start, prespace, env);
     r.tok.linestart = false;
   }
   bool narrowafterwide =
@@ -193,17 +205,18 @@ void textline(Run& r, FormatEnv* env) {
     }
     if (kWordByte[static_cast<unsigned char>(c)]) {
       p = skipword(p);
+      c = *p;
+    }
+    if (c == ' ') {  // a space ends the word before it and counts as spacing
+      if (s.word < p) takeword(r, env, s, p);
+      s.spacing++;
+      p++;
+      s.word = p;
       continue;
     }
     if (isleadbyte(c)) {
       if (s.word < p) takeword(r, env, s, p);
       dbl = true;
-      s.word = p;
-      continue;
-    }
-    if (c == ' ' && s.word == p) {
-      s.spacing++;
-      p++;
       s.word = p;
       continue;
     }
@@ -216,7 +229,6 @@ void textline(Run& r, FormatEnv* env) {
       s.word = p;
       continue;
     }
-    if (c == ' ') continue;  // the space that ended a word counts as spacing
     if (c == '\n' || c == '\0') {
       if (!s.made && (c == '\n' || p != s.line)) {
         // A line of nothing but spacing and escapes ends the paragraph with an empty line.

@@ -21,7 +21,7 @@ struct ClassCase {
 
 int classof(const ClassCase& c) {
   std::string text = c.text;
-  Token t{nullptr, text.data(), c.type, c.attr, c.prespace};
+  Token t{nullptr, text.data(), c.type, c.attr, c.prespace, static_cast<int32_t>(text.size())};
   return wem::breakclass(&t);
 }
 
