@@ -48,8 +48,8 @@ if [ ${#need[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
 fi
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DWEM_BENCH=ON -DWEM_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+# The release build: optimised with profile feedback from the bundled examples.
+tools/release.sh "$build" -DWEM_BENCH=ON >/dev/null
 case $build in /*) ;; *) build="$root/$build" ;; esac
 wem=${WEM_BENCH_WEM:-$build/wem}
 

@@ -30,8 +30,8 @@ using wemtest::Case;
 // than the 2049 a buffer holds in memory, so the buffer moves to its work file when line 29 is
 // set, which happens as line 30 (line 33 of the document) arrives.
 std::string bufferline(int i) {
-  char num[3];
-  std::snprintf(num, sizeof num, "%02d", i);
+  std::string num = std::to_string(i);
+  if (num.size() < 2) num.insert(0, "0");
   return num + std::string(68, 'x') + "\n";
 }
 
