@@ -5,10 +5,10 @@
 #   3. macro-heavy: a paragraph macro called n and 2n times (n = 100,000)
 #   4. buffer-heavy: .wb, .jb and .rb in a loop of n and 2n rounds (n = 20,000)
 # and a plain document of 1 GB streamed through a pipe, for the peak memory.
-# Prints throughput in MB/s (10^6 bytes per second), the ratios to the targets and the peak
-# memory. Times are the best of several runs, the programs compared taking turns; CPU time
-# (user + system) decides the ratios, since it is far less disturbed than the elapsed time when
-# the machine is busy; both are shown.
+# Prints throughput in MB/s (10^6 bytes per second), the ratios to the targets, the growth in
+# instructions (valgrind) and the peak memory. Times are the best of several runs, the programs
+# compared taking turns; CPU time (user + system) decides the ratios, since it is far less
+# disturbed than the elapsed time when the machine is busy; both are shown.
 #
 # Usage: tools/bench.sh [--micro]
 #   --micro also runs the Google Benchmark microbenchmarks of bench/*.cpp.
@@ -40,6 +40,7 @@ command -v make >/dev/null || need+=(make)
 dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)
 command -v nroff >/dev/null || need+=(groff-base)
 [ -x /usr/bin/time ] || need+=(time)
+command -v valgrind >/dev/null || need+=(valgrind)
 command -v fmt >/dev/null || need+=(coreutils)
 command -v iconv >/dev/null || need+=(libc-bin)
 if [ ${#need[@]} -gt 0 ]; then
@@ -140,8 +141,13 @@ echo "  throughput = $t2 MB/s, $(calc "$t2 / $t1") of corpus 1 (target >= 0.50: 
 echo
 
 # --- corpora 3 and 4: growth -------------------------------------------------------------------
+# Times on a shared machine move by several percent from run to run, so a linear program shows
+# ratios a little above or below 2. The instructions executed, counted by valgrind at a tenth of
+# the sizes, are exact: they decide whether the growth is linear.
 growthn() { "$wem" "$work/n.txt"; }
 growth2n() { "$wem" "$work/2n.txt"; }
+instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$wem" "$1" 2>&1 >/dev/null |
+  awk '/Collected/ { print $NF }'; }
 growth() {  # growth TITLE GENERATOR N
   local title=$1 gen=$2 n=$3
   "$gen" "$n" >"$work/n.txt"
@@ -154,7 +160,14 @@ growth() {  # growth TITLE GENERATOR N
   printf "  %-16s %8s %8s %10s\n" "2n = $((2 * n))" "${wall[growth2n]}" "${cpu[growth2n]}" \
     "$(peak "$wem" "$work/2n.txt")"
   local c1=${cpu[growthn]} c2=${cpu[growth2n]}
-  echo "  time(2n) / time(n) = $(calc "$c2 / $c1" 3) (target <= 2: $(verdict "$c2 <= 2 * $c1"))"
+  echo "  time(2n) / time(n) = $(calc "$c2 / $c1" 3)"
+  "$gen" $((n / 10)) >"$work/n.txt"
+  "$gen" $((n / 5)) >"$work/2n.txt"
+  local i1 i2
+  i1=$(instructions "$work/n.txt")
+  i2=$(instructions "$work/2n.txt")
+  echo "  instructions: $i1 for n / 10, $i2 for 2n / 10"
+  echo "  instructions(2n) / instructions(n) = $(calc "$i2 / $i1" 3) (target <= 2: $(verdict "$i2 <= 2 * $i1"))"
   echo
 }
 growth "corpus 3: macro-heavy (paragraph macro calls)" bench/gen-macros.sh 100000

@@ -106,6 +106,8 @@ int setline(Run& r, FormatEnv* env, int32_t indent, Token* last) {
     pos = putspace(r, env, pos, t->attr, t->prespace);
     if (plaintoken(t)) {
       pos = outplain(env, pos, t->text, t->len, closereserve(env));
+    } else if (t->type & kTokDouble) {
+      pos = outpairs(env, pos, t->text, t->len, closereserve(env));
     } else {
       pos = outtext(env, pos, t->text, false, closereserve(env));
     }

@@ -71,6 +71,8 @@ int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reser
 // The same for a text whose bytes are all one-byte pieces: no escape, line feed or Shift-JIS
 // lead byte. Such is the text of every plain token (below).
 int outplain(FormatEnv* env, int pos, const char* text, int len, int reserve);
+// The same for the text of a double-byte token: whole Shift-JIS pairs, never one cut in two.
+int outpairs(FormatEnv* env, int pos, const char* text, int len, int reserve);
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
 inline int closereserve(const FormatEnv* env) {

@@ -66,16 +66,16 @@ void fastpass(Run& r, const char* line, Stream stream) {
   const char* p = line;
   while (*p && *p != '\n') {
     const char* run = p;
+    while (isleadbyte(*p) && p[1]) p += 2;
+    if (p != run) {  // a stretch of double-byte characters, two cells each
+      cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
+      kj = -1;
+      continue;
+    }
     p = skipordinary(p, end);
     if (p != run) {  // a stretch of ordinary cells, counted at once
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
       kj = 0;
-      continue;
-    }
-    if (isleadbyte(*p) && p[1]) {
-      cc = wrapadd(cc, 2);
-      kj = -1;
-      p += 2;
       continue;
     }
     kj = 0;
