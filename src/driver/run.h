@@ -114,6 +114,7 @@ struct Token {
   uint32_t attr;
   int32_t prespace;
   int32_t len;  // bytes of text, kept so that measuring and setting need not count them
+  int8_t cls;   // break class of the text alone, looked up once (see breakclass)
 };
 
 struct Variable {

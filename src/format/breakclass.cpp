@@ -61,12 +61,15 @@ constexpr ClassMaps kMaps = makemaps();
 }  // namespace
 
 // Only a text of one byte, or a double-byte token of one character, can be in the table.
+int8_t textclass(const char* text, int32_t len, uint32_t type) {
+  if (len == 1) return kMaps.single[static_cast<unsigned char>(text[0])];
+  if ((type & kTokDouble) == 0 || len != 2 || text[0] != '\x81') return 0;
+  return kMaps.after81[static_cast<unsigned char>(text[1])];
+}
+
 int breakclass(const Token* token) {
   if ((token->attr & kAttrNarrow) && token->prespace < 0) return 1;
-  const char* t = token->text;
-  if (token->len == 1) return kMaps.single[static_cast<unsigned char>(t[0])];
-  if ((token->type & kTokDouble) == 0 || token->len != 2 || t[0] != '\x81') return 0;
-  return kMaps.after81[static_cast<unsigned char>(t[1])];
+  return token->cls;
 }
 
 // Columns up to the end of the text or a newline. An escape sets the attribute from its low

@@ -54,7 +54,7 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
       }
       written += t->prespace;
     }
-    sentence = issentencemark(t->text) && !inexceptions(r, prev->text, t->text);
+    sentence = issentencemark(t) && !inexceptions(r, prev->text, t->text);
     if (set > room || (env->jdir == 0 && written > room)) break;
     int nextcls = t->next != nullptr ? breakclass(t->next) : 0;
     if (t->next == nullptr || (cls >= 0 && nextcls <= 0)) {
@@ -76,7 +76,7 @@ void collapse(Run& r, Token* head, Token* last) {
   const Token* prev = head;
   for (Token* t = head->next;; prev = t, t = t->next) {
     if (t->prespace > 1 && !sentence) t->prespace = 1;
-    sentence = issentencemark(t->text) && !inexceptions(r, prev->text, t->text);
+    sentence = issentencemark(t) && !inexceptions(r, prev->text, t->text);
     if (t == last) break;
   }
 }

@@ -46,9 +46,9 @@ inline bool plaintoken(const Token* t) {
   return (t->type & (kTokDouble | kTokString)) == 0;
 }
 
-// True for a token text that can end a sentence: a lone ".", "!" or "?".
-inline bool issentencemark(const char* text) {
-  return (text[0] == '.' || text[0] == '!' || text[0] == '?') && text[1] == '\0';
+// True for a token whose text can end a sentence: a lone ".", "!" or "?".
+inline bool issentencemark(const Token* t) {
+  return t->len == 1 && (t->text[0] == '.' || t->text[0] == '!' || t->text[0] == '?');
 }
 
 // A token of the given bytes with prespace 0; the caller appends it.
@@ -68,11 +68,25 @@ void startline(FormatEnv* env);
 int outspaces(FormatEnv* env, int pos, int64_t count, int reserve);
 int outescape(FormatEnv* env, int pos, uint32_t attr, int reserve);
 int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reserve);
-// The same for a text whose bytes are all one-byte pieces: no escape, line feed or Shift-JIS
-// lead byte. Such is the text of every plain token (below).
-int outplain(FormatEnv* env, int pos, const char* text, int len, int reserve);
-// The same for the text of a double-byte token: whole Shift-JIS pairs, never one cut in two.
-int outpairs(FormatEnv* env, int pos, const char* text, int len, int reserve);
+// The same for a text of `len` bytes in pieces of `unit` bytes each: as much of it as fits is
+// written, then the line is full. The usual case, a text that fits whole, is written here.
+int outcut(FormatEnv* env, int pos, const char* text, int len, int reserve, int unit);
+inline int outunits(FormatEnv* env, int pos, const char* text, int len, int reserve, int unit) {
+  if (env->outfull || pos + len + reserve > kLineRoom) {
+    return outcut(env, pos, text, len, reserve, unit);
+  }
+  copybytes(env->out + pos, text, static_cast<size_t>(len));
+  return pos + len;
+}
+// A text whose bytes are all one-byte pieces: no escape, line feed or Shift-JIS lead byte. Such
+// is the text of every plain token (below).
+inline int outplain(FormatEnv* env, int pos, const char* text, int len, int reserve) {
+  return outunits(env, pos, text, len, reserve, 1);
+}
+// The text of a double-byte token: whole Shift-JIS pairs, never one cut in two.
+inline int outpairs(FormatEnv* env, int pos, const char* text, int len, int reserve) {
+  return outunits(env, pos, text, len, reserve, 2);
+}
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
 inline int closereserve(const FormatEnv* env) {

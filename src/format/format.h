@@ -18,6 +18,8 @@ Token* newtoken(Run& r, const char* line, const char* end, const char* start, in
                 FormatEnv* env, uint32_t attr);
 void addtoken(Run& r, Token* token, FormatEnv* env);
 void freetoken(Run& r, Token* token);
+// Break class of a text by the table alone; a token keeps it from when its text was set.
+int8_t textclass(const char* text, int32_t len, uint32_t type);
 int breakclass(const Token* token);
 int textwidth(const char* text, uint32_t attr);
 void insertstring(Run& r, FormatEnv* env, const char* arg);  // .si

@@ -55,7 +55,7 @@ int64_t justify(Run& r, FormatEnv* env, Token* prev, Token* token, Token* last, 
 int64_t widen(Run& r, FormatEnv* env, Token* prev, Token* token, int64_t extra) {
   bool raw = (env->mode & kModeRaw) != 0;
   int32_t& space = token->prespace;
-  if (space >= 2 || (space == 1 && !issentencemark(prev->text)) ||
+  if (space >= 2 || (space == 1 && !issentencemark(prev)) ||
       (space == 0 && (prev->type & kTokDouble) && breakclass(prev) == 2 && !raw)) {
     space++;
     extra--;

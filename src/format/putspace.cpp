@@ -99,27 +99,13 @@ int outtext(FormatEnv* env, int pos, const char* text, bool tonewline, int reser
   return pos;
 }
 
-// Copies the text, or as much of it as fits and leaves `reserve` bytes free, in whole units
-// of `unit` bytes; marks the line full when not all of it fits.
-static int outunits(FormatEnv* env, int pos, const char* text, int len, int reserve, int unit) {
-  if (!env->outfull && pos + len + reserve <= kLineRoom) {  // the usual case: it fits
-    copybytes(env->out + pos, text, static_cast<size_t>(len));
-    return pos + len;
-  }
+int outcut(FormatEnv* env, int pos, const char* text, int len, int reserve, int unit) {
   int room = env->outfull ? 0 : kLineRoom - reserve - pos;
   int n = room <= 0 ? 0 : room - room % unit;
   if (n > len) n = len;
   std::memcpy(env->out + pos, text, static_cast<size_t>(n));
   if (n < len) env->outfull = true;
   return pos + n;
-}
-
-int outplain(FormatEnv* env, int pos, const char* text, int len, int reserve) {
-  return outunits(env, pos, text, len, reserve, 1);
-}
-
-int outpairs(FormatEnv* env, int pos, const char* text, int len, int reserve) {
-  return outunits(env, pos, text, len, reserve, 2);
 }
 
 namespace {

@@ -111,6 +111,7 @@ Token* maketoken(Run& r, const char* text, size_t len, uint32_t type, uint32_t a
   t->attr = attr;
   t->prespace = 0;
   t->len = static_cast<int32_t>(len);
+  t->cls = textclass(own, t->len, type);
   return t;
 }
 
@@ -118,6 +119,7 @@ void settext(Run& r, Token* token, char* text) {
   if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
   token->text = text;
   token->len = static_cast<int32_t>(std::strlen(text));
+  token->cls = textclass(text, token->len, token->type);
 }
 
 void freetoken(Run& r, Token* token) {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "format/filler.h"
 #include "format/format.h"
 
 namespace {
@@ -19,10 +20,14 @@ struct ClassCase {
   int cls;
 };
 
+// The class of a token made as the tokenizer makes it, with the given spacing before it.
 int classof(const ClassCase& c) {
-  std::string text = c.text;
-  Token t{nullptr, text.data(), c.type, c.attr, c.prespace, static_cast<int32_t>(text.size())};
-  return wem::breakclass(&t);
+  wem::Run r;
+  Token* t = wem::maketoken(r, c.text.data(), c.text.size(), c.type, c.attr);
+  t->prespace = c.prespace;
+  int cls = wem::breakclass(t);
+  wem::freetoken(r, t);
+  return cls;
 }
 
 TEST(BreakClass, EveryTableEntry) {
