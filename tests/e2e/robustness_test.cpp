@@ -301,9 +301,17 @@ TEST(RobustInterrupt, AnInterruptWhileWaitingForInputRemovesTheWorkFilesAndAbort
   std::string doc = todisk();
   ASSERT_EQ(static_cast<ssize_t>(doc.size()), write(fds[1], doc.data(), doc.size()));
   std::FILE* in = fdopen(fds[0], "r");
+  // The work file appears while line 33 is set; the interrupt is sent a while later, when the
+  // run has long been waiting for line 34.
   bool sawworkfile = false;
-  Outcome o = interruptedrun({"-t", "-wk", dir.path.string()}, in,
-                             [&] { return sawworkfile = fs::exists(dir.path / "wemwork.000"); });
+  std::chrono::steady_clock::time_point seen;
+  Outcome o = interruptedrun({"-t", "-wk", dir.path.string()}, in, [&] {
+    if (!sawworkfile && fs::exists(dir.path / "wemwork.000")) {
+      sawworkfile = true;
+      seen = std::chrono::steady_clock::now();
+    }
+    return sawworkfile && std::chrono::steady_clock::now() - seen > std::chrono::milliseconds(200);
+  });
   close(fds[1]);
   std::fclose(in);
   EXPECT_TRUE(sawworkfile);
