@@ -3,6 +3,7 @@
 // entry point can give back whatever a run still holds when it ends, fatal or not. Small blocks
 // given back wait for reuse by size, so the millions of tokens of a long document cost no heap
 // calls once the first paragraphs have been set.
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -35,12 +36,15 @@ static_assert(sizeof(BlockHeader) == 32);
 
 constexpr size_t kSpareSizes = sizeof(MemoryCount::spare) / sizeof(MemoryCount::spare[0]);
 
-BlockHeader*& chain(Run& r) { return reinterpret_cast<BlockHeader*&>(r.mem.chain); }
+BlockHeader*& chain(Run& r) {
+  return reinterpret_cast<BlockHeader*&>(r.mem.chain);
+}
 
 // The list of waiting blocks of a rounded size, or none when blocks of that size are not kept.
 BlockHeader** sparelist(Run& r, size_t rounded) {
-  if (rounded == 0 || rounded > 16 * kSpareSizes) return nullptr;
-  return reinterpret_cast<BlockHeader**>(&r.mem.spare[rounded / 16 - 1]);
+  size_t slot = rounded / 16 - 1;  // wraps round for 0, which is not kept either
+  if (slot >= kSpareSizes) return nullptr;
+  return reinterpret_cast<BlockHeader**>(&r.mem.spare[slot]);
 }
 
 // A waiting block of the rounded size, or none. Waiting blocks stay on the run's chain, so the
@@ -56,7 +60,8 @@ BlockHeader* reuse(Run& r, size_t rounded) {
 
 // A new block from the heap: the slow path, kept apart so that reuse stays short.
 [[gnu::noinline]] BlockHeader* fresh(Run& r, size_t size, size_t rounded) {
-  void* raw = rounded < size ? nullptr : std::malloc(sizeof(BlockHeader) + rounded);
+  bool fits = rounded >= size && rounded <= SIZE_MAX - sizeof(BlockHeader);
+  void* raw = fits ? std::malloc(sizeof(BlockHeader) + rounded) : nullptr;
   if (raw == nullptr) {
     diagf(r, "total %ld bytes allocated.\n", static_cast<long>(r.mem.total));
     fatal(r, "no more memory.", 1);
@@ -77,7 +82,7 @@ BlockHeader* reuse(Run& r, size_t rounded) {
 }  // namespace
 
 void* getmem(Run& r, size_t size) {
-  size_t rounded = size % 16 == 0 ? size : size + (16 - size % 16);
+  size_t rounded = (size + 15) & ~size_t{15};  // 0 when the size is too large to round
   BlockHeader* h = rounded < size ? nullptr : reuse(r, rounded);
   if (h == nullptr) h = fresh(r, size, rounded);
   if (r.settings.debug) tracemem(r, size);
@@ -96,7 +101,10 @@ void freemem(Run& r, void* block) {
     ASAN_POISON_MEMORY_REGION(block, h->size);
     return;
   }
-  if (h->prev) h->prev->next = h->next; else chain(r) = h->next;
+  if (h->prev)
+    h->prev->next = h->next;
+  else
+    chain(r) = h->next;
   if (h->next) h->next->prev = h->prev;
   std::free(h);
 }
@@ -112,7 +120,9 @@ void freeallmem(Run& r) {
   for (void*& list : r.mem.spare) list = nullptr;
 }
 
-Run::~Run() { freeallmem(*this); }
+Run::~Run() {
+  freeallmem(*this);
+}
 
 char* savestrn(Run& r, const char* text, size_t len) {
   char* s = static_cast<char*>(getmem(r, len + 1));
@@ -121,6 +131,8 @@ char* savestrn(Run& r, const char* text, size_t len) {
   return s;
 }
 
-char* savestr(Run& r, const char* text) { return savestrn(r, text, std::strlen(text)); }
+char* savestr(Run& r, const char* text) {
+  return savestrn(r, text, std::strlen(text));
+}
 
 }  // namespace wem

@@ -1,0 +1,71 @@
+// Counted memory: the byte and block counters, the reuse of given-back blocks, and sizes that
+// cannot be had, which end the run instead of handing out a block too small.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "driver/driver.h"
+
+namespace {
+
+class Memory : public ::testing::Test {
+ protected:
+  void SetUp() override { r_.io.diag = std::tmpfile(); }
+  void TearDown() override {
+    wem::freeallmem(r_);
+    std::fclose(r_.io.diag);
+  }
+
+  std::string diag() {
+    std::fflush(r_.io.diag);
+    std::rewind(r_.io.diag);
+    std::string s;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, r_.io.diag)) > 0) s.append(buf, n);
+    return s;
+  }
+
+  wem::Run r_;
+};
+
+TEST_F(Memory, CountersFollowRequestedBytesAndLiveBlocks) {
+  void* a = wem::getmem(r_, 1);
+  void* b = wem::getmem(r_, 16);
+  void* c = wem::getmem(r_, 17);
+  EXPECT_EQ(34, r_.mem.total);
+  EXPECT_EQ(3, r_.mem.blocks);
+  std::memset(c, 'x', 32);  // a block of 17 bytes has room for 32
+  wem::freemem(r_, b);
+  wem::freemem(r_, a);
+  EXPECT_EQ(1, r_.mem.blocks);
+  EXPECT_EQ(34, r_.mem.total) << "the total never goes down";
+  // A given-back block of the same rounded size is handed out again.
+  EXPECT_EQ(a, wem::getmem(r_, 9));
+  EXPECT_EQ(b, wem::getmem(r_, 12));
+  EXPECT_EQ(55, r_.mem.total);
+}
+
+TEST_F(Memory, DebugTraceShowsTheSizeAndTheBlocksBefore) {
+  r_.settings.debug = true;
+  wem::getmem(r_, 5);
+  wem::getmem(r_, 300);
+  EXPECT_EQ("5 bytes allocated. 0 times.\n300 bytes allocated. 1 times.\n", diag());
+}
+
+TEST_F(Memory, SizesThatCannotBeHadEndTheRun) {
+  // One cannot be rounded up; the other can, but leaves no room for the block's header.
+  for (size_t size : {SIZE_MAX, SIZE_MAX - 20}) {
+    SCOPED_TRACE(size);
+    size_t before = diag().size();
+    EXPECT_THROW(wem::getmem(r_, size), wem::FatalExit);
+    std::string d = diag().substr(before);
+    EXPECT_EQ(0u, d.find("total 0 bytes allocated.\n")) << d;
+    EXPECT_NE(std::string::npos, d.find("<no more memory.>\n")) << d;
+  }
+}
+
+}  // namespace
