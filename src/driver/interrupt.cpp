@@ -4,6 +4,7 @@
 // wakes up at once. The output stream's failure is polled at the same places.
 #include <pthread.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 
@@ -17,35 +18,49 @@ namespace {
 volatile std::sig_atomic_t g_interrupted = 0;
 
 // The thread of the run that installed the handler. An interrupt caught by another thread of
-// the process is passed on to it, so that a read it is waiting in is interrupted too.
+// the process is passed on to it, so that a read it is waiting in is interrupted too. The run's
+// thread must not end while a handler on another thread is passing an interrupt on to it:
+// `g_forwarding` counts such handlers, and the run waits for none to be left before it ends.
 pthread_t g_runthread;
-volatile std::sig_atomic_t g_hasrunthread = 0;
+std::atomic<bool> g_hasrunthread{false};
+std::atomic<int> g_forwarding{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "the handler may only use lock-free atomics");
 
 extern "C" void onsigint(int) {
   int saved = errno;
   g_interrupted = 1;
-  if (g_hasrunthread && !pthread_equal(pthread_self(), g_runthread))
+  g_forwarding.fetch_add(1);
+  if (g_hasrunthread.load() && !pthread_equal(pthread_self(), g_runthread))
     pthread_kill(g_runthread, SIGINT);
+  g_forwarding.fetch_sub(1);
   errno = saved;
 }
 
 }  // namespace
 
-bool interrupted() { return g_interrupted != 0; }
+bool interrupted() {
+  return g_interrupted != 0;
+}
 
 bool installinterrupt(struct sigaction* previous) {
   g_interrupted = 0;
   g_runthread = pthread_self();
-  g_hasrunthread = 1;
+  g_hasrunthread.store(true);
   struct sigaction sa {};
   sa.sa_handler = onsigint;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
-  return sigaction(SIGINT, &sa, previous) == 0;
+  bool installed = sigaction(SIGINT, &sa, previous) == 0;
+  if (!installed) g_hasrunthread.store(false);
+  return installed;
 }
 
 void restoreinterrupt(const struct sigaction* previous) {
-  g_hasrunthread = 0;
+  g_hasrunthread.store(false);
+  while (g_forwarding.load() != 0) {
+    // A handler on another thread that saw the run's thread is passing an interrupt on.
+  }
   sigaction(SIGINT, previous, nullptr);
 }
 

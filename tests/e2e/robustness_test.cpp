@@ -337,6 +337,35 @@ TEST(RobustInterrupt, AnInterruptEndsALongLoopThatReadsNoLines) {
   EXPECT_EQ("wem 2.233: unnamed(1)(11)<user abort.>\ninput buffer: (3)<.sp>\n", o.err);
 }
 
+TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
+  // An embedding program's thread that takes the interrupt itself passes it on to the run's
+  // thread. Runs end and start here while such a thread raises the interrupt without pause:
+  // whenever it lands, a run ends by itself or with "user abort.", and nothing else happens.
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = ignoreinterrupt;
+  sigaction(SIGINT, &ignore, &previous);
+  std::atomic<bool> done{false};
+  std::thread raiser([&] {
+    while (!done) raise(SIGINT);
+  });
+  int aborted = 0;
+  for (int i = 0; i < 400; i++) {
+    Outcome o = runwith({"-t"}, "a\n");
+    ASSERT_TRUE(o.status == 0 || o.status == 1) << o.status;
+    if (o.status == 0) {
+      EXPECT_EQ("a\n", o.out);
+    } else {
+      EXPECT_NE(std::string::npos, o.err.find("<user abort.>")) << o.err;
+      aborted++;
+    }
+  }
+  done = true;
+  raiser.join();
+  sigaction(SIGINT, &previous, nullptr);
+  EXPECT_GT(aborted, 0) << "the interrupts reached the runs";
+}
+
 size_t count(const std::string& text, const std::string& word) {
   size_t n = 0;
   for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
