@@ -12,7 +12,7 @@
 #
 # Usage: tools/bench.sh [--micro]
 #   --micro also runs the Google Benchmark microbenchmarks of bench/*.cpp.
-# Environment: WEM_BENCH_REPS (runs per measure, default 5), WEM_BENCH_NROFF_REPS (default 1),
+# Environment: WEM_BENCH_REPS (runs per measure, default 5),
 # WEM_BENCH_BIG (bytes of the streamed document, default 1000000000; 0 skips it),
 # WEM_BENCH_BUILD (build directory, default build-bench), WEM_BENCH_WEM (a wem program to measure
 # instead of the one built here, such as an older build to compare with).
@@ -28,7 +28,6 @@ for arg in "$@"; do
   esac
 done
 reps=${WEM_BENCH_REPS:-5}
-nroffreps=${WEM_BENCH_NROFF_REPS:-1}
 big=${WEM_BENCH_BIG:-1000000000}
 build=${WEM_BENCH_BUILD:-build-bench}
 
@@ -112,8 +111,7 @@ b1=$(stat -c %s "$work/plain.txt")
 wem1() { "$wem" "$work/plain.txt"; }
 fmt1() { fmt -w 72 "$work/plain.txt"; }
 nroff1() { nroff -Tascii "$work/plain.txt"; }
-race "$reps" wem1 fmt1
-race "$nroffreps" nroff1
+race "$reps" wem1 fmt1 nroff1
 p1=$(peak "$wem" "$work/plain.txt")
 echo "corpus 1: plain English, $b1 bytes"
 header
