@@ -62,7 +62,6 @@ inline bool isleadbyte(int c) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// 32-bit wrap-around arithmetic without signed overflow.
 // Copies n bytes. Words and output pieces are mostly a few bytes long: those are moved with
 // two overlapping fixed-size copies, which compile to plain moves, instead of a library call.
 inline void copybytes(char* to, const char* from, size_t n) {
@@ -87,6 +86,7 @@ inline void copybytes(char* to, const char* from, size_t n) {
   }
 }
 
+// 32-bit wrap-around arithmetic without signed overflow.
 inline int32_t wrapadd(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
