@@ -12,6 +12,7 @@
 
 #include "driver/driver.h"
 #include "e2e/runner.h"
+#include "testio.h"
 
 namespace {
 
@@ -74,13 +75,6 @@ WEM_E2E_SUITE(ReviewDriver, kCases);
 
 namespace {
 
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::rewind(f);
-  for (int c; (c = std::fgetc(f)) != EOF;) s += static_cast<char>(c);
-  return s;
-}
-
 // A console interrupt while a definition waits for its next line from standard input ends the
 // run there: no "incomplete macro definition", and no further line is read first. Standard
 // input is a pipe kept open; the interrupt comes once the run has taken what was written.
@@ -107,7 +101,7 @@ TEST(ReviewInterrupt, EndsARunWaitingInsideADefinition) {
   ASSERT_EQ(5, write(fds[1], "more\n", 5));
   close(fds[1]);
   wem.join();
-  std::string diag = slurp(err);
+  std::string diag = wemtest::readall(err);
   EXPECT_EQ(1, status);
   EXPECT_EQ(std::string::npos, diag.find("incomplete")) << diag;
   EXPECT_EQ(0u, diag.find("wem 2.233: unnamed(2)(11)<user abort.>\n")) << diag;

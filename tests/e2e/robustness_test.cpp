@@ -20,6 +20,7 @@
 
 #include "driver/driver.h"
 #include "e2e/runner.h"
+#include "testio.h"
 
 namespace {
 
@@ -138,23 +139,6 @@ const Case kFuzzFindings[] = {
 };
 WEM_E2E_SUITE(RobustFuzzFindings, kFuzzFindings);
 
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::fflush(f);
-  std::rewind(f);
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-std::string readfile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> listdir(const fs::path& dir) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
@@ -194,8 +178,8 @@ Outcome runwith(std::vector<std::string> args, const std::string& doc, std::FILE
   std::FILE* err = std::tmpfile();
   Outcome o;
   o.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
-  o.out = slurp(out);
-  o.err = slurp(err);
+  o.out = wemtest::readall(out);
+  o.err = wemtest::readall(err);
   if (owned) std::fclose(in);
   std::fclose(out);
   std::fclose(err);
@@ -228,7 +212,7 @@ TEST(RobustWorkFiles, LinksPlantedUnderWorkFileNamesAreNeitherFollowedNorRemoved
   EXPECT_EQ(0, o.status);
   EXPECT_EQ("", o.err);
   EXPECT_EQ(kDiskOut, o.out);
-  EXPECT_EQ("precious\n", readfile(dir.path / "victim"));
+  EXPECT_EQ("precious\n", wemtest::readfile(dir.path / "victim"));
   EXPECT_FALSE(fs::exists(dir.path / "absent"));
   EXPECT_TRUE(fs::is_symlink(work / "wemwork.000"));
   EXPECT_TRUE(fs::is_symlink(work / "wemwork.001"));
@@ -243,7 +227,7 @@ TEST(RobustWorkFiles, ARunLeavesTheFilesOfAnotherRunInTheSameDirectoryAlone) {
   ASSERT_EQ(0, kept.status);
   std::string theirs;
   for (int i = 1; i <= 30; i++) theirs += bufferline(i);
-  ASSERT_EQ(theirs, readfile(dir.path / "wemwork.000"));
+  ASSERT_EQ(theirs, wemtest::readfile(dir.path / "wemwork.000"));
   // Two more runs at once in the same directory.
   Outcome a, b;
   std::thread ta([&] { a = runwith({"-t", "-wk", wk}, todisk() + kReadBack); });
@@ -255,22 +239,29 @@ TEST(RobustWorkFiles, ARunLeavesTheFilesOfAnotherRunInTheSameDirectoryAlone) {
     EXPECT_EQ("", o->err);
     EXPECT_EQ(kDiskOut, o->out);
   }
-  EXPECT_EQ(theirs, readfile(dir.path / "wemwork.000"));
+  EXPECT_EQ(theirs, wemtest::readfile(dir.path / "wemwork.000"));
   EXPECT_EQ(std::vector<std::string>{"wemwork.000"}, listdir(dir.path));
 }
 
 extern "C" void ignoreinterrupt(int) {}
+
+// While it lives, a console interrupt that reaches the test process between runs does nothing.
+struct IgnoredInterrupt {
+  struct sigaction previous {};
+  IgnoredInterrupt() {
+    struct sigaction ignore {};
+    ignore.sa_handler = ignoreinterrupt;
+    sigaction(SIGINT, &ignore, &previous);
+  }
+  ~IgnoredInterrupt() { sigaction(SIGINT, &previous, nullptr); }
+};
 
 // Runs wem on the given standard input while an operator's thread, once ready() holds (or
 // after 20 s), sends the console interrupt to the process, again and again until the run has
 // ended: one sent before the run's handler is in place is lost.
 template <class Ready>
 Outcome interruptedrun(std::vector<std::string> args, std::FILE* in, Ready ready) {
-  // An interrupt that comes after the run has ended must not end the test.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = ignoreinterrupt;
-  sigaction(SIGINT, &ignore, &previous);
+  IgnoredInterrupt ignored;  // one that comes after the run has ended
   std::atomic<bool> done{false};
   std::thread operatorthread([&] {
     // The operator's thread does not take the interrupt itself.
@@ -289,7 +280,6 @@ Outcome interruptedrun(std::vector<std::string> args, std::FILE* in, Ready ready
   Outcome o = runwith(args, "", in);
   done = true;
   operatorthread.join();
-  sigaction(SIGINT, &previous, nullptr);
   return o;
 }
 
@@ -341,10 +331,7 @@ TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
   // An embedding program's thread that takes the interrupt itself passes it on to the run's
   // thread. Runs end and start here while such a thread raises the interrupt without pause:
   // whenever it lands, a run ends by itself or with "user abort.", and nothing else happens.
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = ignoreinterrupt;
-  sigaction(SIGINT, &ignore, &previous);
+  IgnoredInterrupt ignored;
   std::atomic<bool> done{false};
   std::thread raiser([&] {
     while (!done) raise(SIGINT);
@@ -352,7 +339,7 @@ TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
   int aborted = 0;
   for (int i = 0; i < 400; i++) {
     Outcome o = runwith({"-t"}, "a\n");
-    ASSERT_TRUE(o.status == 0 || o.status == 1) << o.status;
+    EXPECT_TRUE(o.status == 0 || o.status == 1) << o.status;
     if (o.status == 0) {
       EXPECT_EQ("a\n", o.out);
     } else {
@@ -362,7 +349,6 @@ TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
   }
   done = true;
   raiser.join();
-  sigaction(SIGINT, &previous, nullptr);
   EXPECT_GT(aborted, 0) << "the interrupts reached the runs";
 }
 

@@ -12,28 +12,16 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "testio.h"
 
 namespace wemtest {
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(std::FILE* f) {
-  std::string s;
-  std::fflush(f);
-  std::rewind(f);
-  char buf[65536];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-  return s;
-}
-
-std::string readfile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  if (!f) return "<missing>";
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
+// A file the case expects, or a mark that it is not there.
+std::string expectedfile(const fs::path& p) {
+  return fs::exists(p) ? readfile(p) : "<missing>";
 }
 
 void writefile(const fs::path& p, const std::string& text) {
@@ -46,7 +34,8 @@ std::FILE* inputstream(const Case& c) {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     // Cases keep piped input small enough for the pipe's own buffer.
-    if (write(fds[1], c.in.data(), c.in.size()) != static_cast<ssize_t>(c.in.size())) return nullptr;
+    if (write(fds[1], c.in.data(), c.in.size()) != static_cast<ssize_t>(c.in.size()))
+      return nullptr;
     close(fds[1]);
     return fdopen(fds[0], "r");
   }
@@ -100,12 +89,12 @@ Result runcase(const Case& c) {
   std::FILE* err = std::tmpfile();
   Result r;
   r.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
-  r.out = slurp(out);
-  r.err = slurp(err);
+  r.out = readall(out);
+  r.err = readall(err);
   std::fclose(in);
   std::fclose(out);
   std::fclose(err);
-  for (const auto& [name, text] : c.expect) r.files.emplace_back(name, readfile(dir / name));
+  for (const auto& [name, text] : c.expect) r.files.emplace_back(name, expectedfile(dir / name));
   fs::current_path(old);
   fs::remove_all(dir);
   return r;
@@ -120,8 +109,8 @@ Result runcase(const Case& c) {
   return ::testing::AssertionFailure()
          << what << " differs at byte " << i << " (expected " << expected.size() << " bytes, got "
          << actual.size() << ")\n  expected: ..." << escaped(expected, from, i + 40)
-         << "\n  actual:   ..." << escaped(actual, from, i + 40) << "\n  whole actual: "
-         << escaped(actual, 0, 4000);
+         << "\n  actual:   ..." << escaped(actual, from, i + 40)
+         << "\n  whole actual: " << escaped(actual, 0, 4000);
 }
 
 void checkcase(const Case& c) {

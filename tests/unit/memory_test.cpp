@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "testio.h"
 
 namespace {
 
@@ -20,15 +21,7 @@ class Memory : public ::testing::Test {
     std::fclose(r_.io.diag);
   }
 
-  std::string diag() {
-    std::fflush(r_.io.diag);
-    std::rewind(r_.io.diag);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, r_.io.diag)) > 0) s.append(buf, n);
-    return s;
-  }
+  std::string diag() { return wemtest::readall(r_.io.diag); }
 
   wem::Run r_;
 };

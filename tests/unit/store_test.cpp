@@ -12,18 +12,12 @@
 #include <string>
 
 #include "buffers/buffers.h"
+#include "testio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using wem::Stream;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A run whose work directory is a fresh scratch directory.
 class Store : public ::testing::Test {
@@ -42,15 +36,7 @@ class Store : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  std::string diag() {
-    std::fflush(r_.io.diag);
-    std::rewind(r_.io.diag);
-    std::string s;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, r_.io.diag)) > 0) s.append(buf, n);
-    return s;
-  }
+  std::string diag() { return wemtest::readall(r_.io.diag); }
 
   int32_t number(Stream h) { return wem::workfind(r_, h)->number; }
   std::string name(Stream h) { return wem::workfind(r_, h)->name; }
@@ -137,7 +123,7 @@ TEST_F(Store, CapacityCharactersStayInMemoryAndOneMoreMovesToDisk) {
   EXPECT_EQ(1, r_.store.disk);
   EXPECT_EQ(2050, wem::worktell(r_, h)) << "the file is positioned at its end";
   wem::workflush(r_, h);
-  EXPECT_EQ(text + "y", slurp(workfile(0)));
+  EXPECT_EQ(text + "y", wemtest::readfile(workfile(0)));
   EXPECT_EQ(text + "y", content(h));
 }
 
@@ -272,11 +258,11 @@ TEST_F(Store, WorkFilesAreCreatedNewAndNeverOpenedWhenTheNameIsTaken) {
     ASSERT_TRUE(ondisk(h)) << row.what;
     EXPECT_EQ(workfile(1).string(), name(h)) << row.what;
     wem::workflush(r_, h);
-    EXPECT_EQ(std::string(2100, 'w'), slurp(workfile(1))) << row.what;
+    EXPECT_EQ(std::string(2100, 'w'), wemtest::readfile(workfile(1))) << row.what;
     wem::workcleanup(r_);
     EXPECT_FALSE(fs::exists(workfile(1))) << row.what;
-    EXPECT_EQ("keep", slurp(workfile(0))) << row.what;
-    EXPECT_EQ("keep", slurp(target)) << row.what;
+    EXPECT_EQ("keep", wemtest::readfile(workfile(0))) << row.what;
+    EXPECT_EQ("keep", wemtest::readfile(target)) << row.what;
     EXPECT_EQ(row.link, fs::is_symlink(workfile(0))) << row.what;
     fs::remove(workfile(0));
     fs::remove(target);
