@@ -71,10 +71,6 @@ const Case kCases[] = {
 
 WEM_E2E_SUITE(ReviewDriver, kCases);
 
-}  // namespace
-
-namespace {
-
 // A console interrupt while a definition waits for its next line from standard input ends the
 // run there: no "incomplete macro definition", and no further line is read first. Standard
 // input is a pipe kept open; the interrupt comes once the run has taken what was written.
