@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 #include "driver/run.h"
 
@@ -11,6 +12,10 @@ namespace wem {
 // Store: creates the buffer's work file and moves its memory content there; -1 when that
 // content could not be written (store.cpp).
 int movetodisk(Run& r, WorkBuffer* b);
+
+// Plain streams, which are read only as sources (fileline.cpp): the next line, its carriage
+// return before the line feed taken out.
+char* filegets(Run& r, char* dest, int room, std::FILE* f);
 
 // Name words (bufcmds.cpp).
 // The end of the word starting at text: the first space, tab, line feed or terminator, with

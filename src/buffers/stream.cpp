@@ -130,7 +130,7 @@ char* workgets(Run& r, char* dest, int room, Stream handle) {
   if (t.memory != nullptr) return memoryread(t.memory, dest, room);
   if (t.file == nullptr) return nullptr;
   transfer(r, handle, t, kRead);
-  char* got = fgets_unlocked(dest, room, t.file);
+  char* got = handle.id == 0 ? filegets(r, dest, room, t.file) : fgets_unlocked(dest, room, t.file);
   // A read cut short by the console interrupt must not pass for the end of the stream.
   if (got == nullptr) checkinterrupt(r);
   return got;
