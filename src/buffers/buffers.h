@@ -29,6 +29,7 @@ Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
 void workstats(Run& r);
 inline Stream plainstream(std::FILE* f) { return Stream{f, 0}; }
+void fileclosed(Run& r, std::FILE* f);  // a file source's stream is closed: forget its reading
 
 // Buffer commands. The argument text may be cut in place; none is nullptr.
 void obcommand(Run& r, FormatEnv* env, char* arg);

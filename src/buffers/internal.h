@@ -14,8 +14,12 @@ namespace wem {
 int movetodisk(Run& r, WorkBuffer* b);
 
 // Plain streams, which are read only as sources (fileline.cpp): the next line, its carriage
-// return before the line feed taken out.
+// return before the line feed taken out, decoded with -u; the position of the next byte to be
+// delivered; whether bytes read ahead are still held; a seek, after which nothing is held.
 char* filegets(Run& r, char* dest, int room, std::FILE* f);
+long filetell(Run& r, std::FILE* f);
+bool fileheld(Run& r, std::FILE* f);
+void fileseeked(Run& r, std::FILE* f);
 
 // Name words (bufcmds.cpp).
 // The end of the word starting at text: the first space, tab, line feed or terminator, with

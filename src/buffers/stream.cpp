@@ -149,7 +149,7 @@ void workrewind(Run& r, Stream handle) {
 bool workeof(Run& r, Stream handle) {
   Target t = target(r, handle);
   if (t.memory != nullptr) return t.memory->memory[t.memory->position] == '\0';
-  if (t.file != nullptr) return std::feof(t.file) != 0;
+  if (t.file != nullptr) return std::feof(t.file) != 0 && !(handle.id == 0 && fileheld(r, t.file));
   return true;
 }
 
@@ -172,12 +172,15 @@ int workseek(Run& r, Stream handle, long offset, int mode) {
   positioned(t);
   std::clearerr(t.file);
   static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
-  return std::fseek(t.file, offset, whence[mode]) == 0 ? 0 : -1;
+  if (std::fseek(t.file, offset, whence[mode]) != 0) return -1;
+  if (handle.id == 0) fileseeked(r, t.file);
+  return 0;
 }
 
 long worktell(Run& r, Stream handle) {
   Target t = target(r, handle);
   if (t.memory != nullptr) return t.memory->position;
+  if (handle.id == 0 && t.file != nullptr) return filetell(r, t.file);
   if (t.file != nullptr) return std::ftell(t.file);
   return -1;
 }

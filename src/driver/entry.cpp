@@ -14,6 +14,7 @@
 #include "driver/entry.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -46,7 +47,7 @@ void startup(Run& r) {
 // An -x text goes straight to line dispatch, cut to what a line buffer holds.
 void runtext(Run& r, const std::string& item) {
   FormatEnv* env = r.envs.cur;
-  std::string text = item.substr(3);
+  std::string text = innertext(r, item.substr(3));
   if (text.size() > kLineRoom) {
     size_t cut = 0;
     while (cut < kLineRoom - 1) {
@@ -74,7 +75,7 @@ void processinputs(Run& r) {
       runtext(r, item);
       continue;
     }
-    Source* s = opensource(r, item.c_str(), Stream{});
+    Source* s = opensource(r, innertext(r, item).c_str(), Stream{});
     runsource(r, s, r.envs.top);
     closesource(r, s, true);
   }

@@ -5,6 +5,7 @@
 
 #include "driver/driver.h"
 #include "driver/entry.h"
+#include "text/edges.h"
 
 namespace wem {
 
@@ -22,12 +23,14 @@ namespace {
 
 bool isflag(const char* a) { return a[0] == '-' && a[1] != '\0' && std::strcmp(a, "-x") != 0; }
 
-// -o and -O: only while the output stream is still standard output.
+// -o and -O: only while the output stream is still standard output. The name is opened as the
+// command line gave it, which is how the system names the file; with -u the message shows it
+// decoded, as the diagnostics stream encodes what it is given.
 void openoutput(Run& r, const char* name, bool binary) {
   if (r.io.outisfile) return;
   std::FILE* f = std::fopen(name, binary ? "wb" : "w");
   if (f == nullptr) {
-    diagf(r, "%s can't open.\n", name);
+    diagf(r, "%s can't open.\n", innertext(r, name).c_str());
     return;
   }
   r.io.out = Stream{f, 0};
@@ -104,6 +107,11 @@ bool plainflag(Run& r, const char* a) {
     top->mode &= ~kModeDevice;
   } else if (std::strcmp(a, "-nt") == 0) {
     top->mode &= ~kModeTx;
+  } else if (std::strcmp(a, "-u") == 0) {
+    if (!havecp932()) fatal(r, "no CP932 table for -u.", 1);
+    r.settings.utf8 = true;
+  } else if (std::strcmp(a, "-nu") == 0) {
+    r.settings.utf8 = false;
   } else if (!(a[1] == 'n' && a[2] != '\0' && a[3] == '\0')) {
     return false;  // "-n" and one other character is accepted and does nothing
   }

@@ -9,7 +9,10 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
+
+#include "text/utf8.h"
 
 namespace wem {
 
@@ -184,6 +187,7 @@ struct Settings {
   int32_t report = 0;
   int32_t firstpage = 1;
   int32_t lastpage = 32767;
+  bool utf8 = false;  // -u: text enters and leaves the run in UTF-8
   bool hasworkdir = false;
   std::string workdir;
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
@@ -306,6 +310,23 @@ struct Device {
   uint32_t lastattr = 0;  // last attribute word given to "attr"
 };
 
+// A file source read in UTF-8: what has been read of its current line and not yet delivered.
+struct PendingLine {
+  std::string bytes;
+  size_t pos = 0;        // first byte not yet delivered
+  bool more = false;     // the line goes on in the file after the bytes held
+  bool dropped = false;  // the carriage return before the held line feed was taken out
+  bool started = false;  // a read was made: a byte-order mark is looked for before the first
+};
+
+// UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources
+// being read, and what decoding met on the line being read.
+struct Edges {
+  UserArea area;
+  std::unordered_map<std::FILE*, PendingLine> files;
+  DecodeNotes notes;
+};
+
 struct Run {
   Settings settings;
   Io io;
@@ -321,6 +342,7 @@ struct Run {
   Index index;
   WorkStore store;
   Device dev;
+  Edges edges;
 
   Run() = default;
   Run(const Run&) = delete;

@@ -4,6 +4,7 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/edges.h"
 
 namespace wem {
 
@@ -62,11 +63,13 @@ int getbuf(Run& r, FormatEnv* env) {
   // an interrupted read of standard input ends the run before it is taken for the end of input.
   checkinterrupt(r);
   if (got < 0) {
+    reportnotes(r);
     if (!cur->link) return -1;
     popsource(r);
     return -1;
   }
   cur->lineno = wrapadd(cur->lineno, 1);
+  reportnotes(r);
   LineKind kind = classify(r, cur, line);
   if (kind != kOrdinary) {
     if (r.settings.debug) traceline(r, "getbuf", cur, line);

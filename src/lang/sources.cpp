@@ -2,10 +2,12 @@
 // name, line count and saved read position. Opening picks the stream; closing releases the
 // record and, for a file the run opened itself, closes the file.
 #include <cstring>
+#include <string>
 
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/edges.h"
 
 namespace wem {
 
@@ -14,12 +16,13 @@ namespace {
 // The file behind a name: searched names ("@...") go through the directory lists, other names
 // are opened as written. A file that cannot be had ends the run.
 std::FILE* openfile(Run& r, const char* name) {
+  std::string os = osname(r, name);
   if (name[0] == '@') {
-    std::FILE* f = findfile(name + 1, "r");
+    std::FILE* f = findfile(os.c_str() + 1, "r");
     if (f) return f;
     diagf(r, "file %s can't find.\n", name + 1);
   } else {
-    std::FILE* f = std::fopen(name, "r");
+    std::FILE* f = std::fopen(os.c_str(), "r");
     if (f) return f;
     diagf(r, "file %s can't open.\n", name);
   }
@@ -55,7 +58,10 @@ Source* opensource(Run& r, const char* name, Stream stream) {
 void closesource(Run& r, Source* source, bool closestream) {
   if (!source) return;
   Stream s = source->stream;
-  if (closestream && s.file && s.id == 0 && s.file != r.io.in) std::fclose(s.file);
+  if (closestream && s.file && s.id == 0 && s.file != r.io.in) {
+    fileclosed(r, s.file);
+    std::fclose(s.file);
+  }
   freemem(r, source->name);
   freemem(r, source);
 }

@@ -1,0 +1,21 @@
+// UTF-8 at the run's edges with the run's state: text entering the run as an argument is decoded,
+// names going to the operating system are encoded, and what decoding met is reported with the
+// source and line it came from. Without -u every one of these leaves the text as it is.
+#pragma once
+
+#include <string>
+
+#include "driver/run.h"
+
+namespace wem {
+
+// Text from the command line (a file name, an -x text) in the internal code.
+std::string innertext(Run& r, const std::string& text);
+// A name as the operating system is to be given it.
+std::string osname(Run& r, const char* name);
+// Warns of what decoding the current source's line met: bytes that were not UTF-8 (once for the
+// line) and characters replaced for want of a free code (once for the run each). Called when
+// the line has been counted, so the warning names it.
+void reportnotes(Run& r);
+
+}  // namespace wem

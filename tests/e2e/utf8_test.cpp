@@ -1,0 +1,220 @@
+// UTF-8 input with -u: every line entering the run as text (files, standard input, .so files,
+// -x texts) is decoded where it enters, once, into the internal CP932 code; the line limit
+// applies to the decoded line; names go to the system in UTF-8; the diagnostics stream is UTF-8.
+// Standard output is checked in the internal code, which the device writer writes as it is.
+#include "e2e/runner.h"
+
+namespace {
+
+using wemtest::Case;
+
+const std::vector<std::string> kPlain = {"-u", "-t", "-nf", "-nj", "doc.txt"};
+// Lines as long as a line buffer holds are set whole.
+const std::vector<std::string> kWide = {"-u", "-t", "-nf", "-nj", "-ll", "1024", "doc.txt"};
+
+// 日, 本 and the geta mark in UTF-8 and in CP932.
+const std::string kSun = "\xE6\x97\xA5";
+const std::string kBook = "\xE6\x9C\xAC";
+const std::string kGeta = "\xE3\x80\x93";
+const std::string kSunSjis = "\x93\xFA";
+const std::string kBookSjis = "\x96\x7B";
+
+std::string repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; i++) out += s;
+  return out;
+}
+
+std::string utf8of(char32_t c) {
+  return {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
+          static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
+}
+
+// The index-th code of CP932's user-defined area: lead bytes 0xF0 up, 188 trail bytes each.
+std::string usercode(int index) {
+  int t = index % 188;
+  return {static_cast<char>(0xF0 + index / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x41 + t)};
+}
+
+// 1,880 characters CP932 lacks, 470 a line, take every user-defined code from the top down;
+// the next one has none left and is replaced, reported once.
+Case fullarea() {
+  std::string doc;
+  std::string out;
+  for (int line = 0; line < 4; line++) {
+    for (int i = 0; i < 470; i++) {
+      int k = line * 470 + i;
+      doc += utf8of(0x20000 + k);
+      out += usercode(1879 - k);
+    }
+    doc += "\n";
+    out += "\n";
+  }
+  doc += utf8of(0x20758) + utf8of(0x20758) + "\n" + utf8of(0x20758) + "\n";
+  out += "\x81\xAC\x81\xAC\n\x81\xAC\n";
+  return {"a character with no code left is replaced and reported once",
+          kWide,
+          "",
+          out,
+          "wem 2.233: doc.txt(5)(40)<no code left for U+20758: replaced by " + kGeta + ">\n",
+          0,
+          {{"doc.txt", doc}}};
+}
+
+// A .wl line that fills the room, its loop's line being the rest of the line; a wrong position
+// would not find the .t again, and the count in the condition ends the loop.
+const std::string kLongWl =
+    ".de t\n.wm tick\n.ex i-=1\n.ed\n.ex i=2\n.wl (c+=1)<9&&i" + std::string(1008, ' ');
+const std::string kTicks =
+    "wem 2.233: macro(t:1)(1)(4)<tick>\n> doc.txt(7)\nwem 2.233: macro(t:1)(1)(4)<tick>\n"
+    "> doc.txt(7)\n";
+
+const Case kCases[] = {
+    {"kanji become their CP932 pairs",
+     kPlain,
+     "",
+     kSunSjis + kBookSjis + "\n",
+     "",
+     0,
+     {{"doc.txt", kSun + kBook + "\n"}}},
+    {"a byte-order mark at the start of a file is skipped, elsewhere kept",
+     kPlain,
+     "",
+     "a\xF9\xFC"
+     "b\nin\n",
+     "wem 2.233: doc.txt(1)(5)<first>\n",
+     0,
+     {{"doc.txt",
+       "\xEF\xBB\xBF.wm first\na\xEF\xBB\xBF"
+       "b\n.so inc.txt\n"},
+      {"inc.txt", "\xEF\xBB\xBFin\n"}}},
+    {"a byte-order mark on standard input is skipped",
+     {"-u", "-t", "-nf", "-nj"},
+     "\xEF\xBB\xBF.wm first\n",
+     "",
+     "wem 2.233: unnamed(1)(5)<first>\n"},
+    {"invalid bytes become the geta mark, reported once for the line",
+     kPlain,
+     "",
+     "ok\n\x81\xACx\x81\xAC\n",
+     "wem 2.233: doc.txt(2)(28)<invalid UTF-8 replaced by " + kGeta + ">\n",
+     0,
+     {{"doc.txt", "ok\n\xFFx\xE6\x97\n"}}},
+    {"characters CP932 lacks keep a user-defined code each, a four-byte one too",
+     kPlain,
+     "",
+     "caf\xF9\xFC \xF9\xFB \xF9\xFC\n",
+     "",
+     0,
+     {{"doc.txt", "caf\xC3\xA9 \xF0\x9F\x98\x80 \xC3\xA9\n"}}},
+    {"a character CP932 lacks counts two columns",
+     {"-u", "-t", "-nj", "-ll", "3", "doc.txt"},
+     "",
+     "\xF9\xFC\na\n",
+     "",
+     0,
+     {{"doc.txt", "\xC3\xA9 a\n"}}},
+    {"half-width katakana count one column each",
+     {"-u", "-t", "-nj", "-ll", "4", "doc.txt"},
+     "",
+     "\xB1\xB2 a\n",
+     "",
+     0,
+     {{"doc.txt", "\xEF\xBD\xB1\xEF\xBD\xB2 a\n"}}},
+    fullarea(),
+    {"the line limit applies to the decoded line",
+     kWide,
+     "",
+     repeat(kSunSjis, 400) + "\n",
+     "",
+     0,
+     {{"doc.txt", repeat(kSun, 400) + "\n"}}},
+    {"a decoded line longer than the room is cut between characters",
+     kWide,
+     "",
+     repeat(kSunSjis, 511) + "\n" + repeat(kSunSjis, 89) + "\n",
+     "",
+     0,
+     {{"doc.txt", repeat(kSun, 600) + "\n"}}},
+    {"CR LF line ends",
+     kPlain,
+     "",
+     kSunSjis + "\n" + kBookSjis + "\n",
+     "",
+     0,
+     {{"doc.txt", kSun + "\r\n" + kBook + "\r\n"}}},
+    {".wl finds its line again",
+     kPlain,
+     "",
+     kSunSjis + "2\n" + kSunSjis + "1\ndone\n",
+     "",
+     0,
+     {{"doc.txt", ".ex i=2\n.wl i\n.{\n.es " + kSun + "%(i)\n.ex i-=1\n.}\ndone\n"}}},
+    {".wl finds a line that is the rest of a line longer than the room",
+     kPlain,
+     "",
+     "done\n",
+     kTicks,
+     0,
+     {{"doc.txt", kLongWl + ".t " + kSun + kBook + "\ndone\n"}}},
+    {".wl finds a line that is the rest of a CR LF line longer than the room",
+     kPlain,
+     "",
+     "done\n",
+     kTicks,
+     0,
+     {{"doc.txt", kLongWl + ".t " + kSun + kBook + "\r\ndone\n"}}},
+    {"macro bodies and buffers hold decoded text and are not decoded again",
+     kPlain,
+     "",
+     kSunSjis + kBookSjis + " \xF9\xFC\n" + kBookSjis + "\n",
+     "",
+     0,
+     {{"doc.txt", ".de m\n" + kSun + kBook + " $1\n.ed\n.m \xC3\xA9\n.ob b\n.wb b 1\n" + kBook +
+                      "\n.ub b\n"}}},
+    {"standard input through a pipe",
+     {"-u", "-t", "-nf", "-nj"},
+     kSun + "\n",
+     kSunSjis + "\n",
+     "",
+     0,
+     {},
+     {},
+     true},
+    {"an -x text is decoded",
+     {"-u", "-t", "-nf", "-nj", "-x", kSun + kBook},
+     "",
+     kSunSjis + kBookSjis + "\n"},
+    {".so and searched names reach the system in UTF-8",
+     kPlain,
+     "",
+     "one\ntwo\n",
+     "",
+     0,
+     {{"doc.txt", ".so " + kSun + ".txt\n.so @" + kBook + ".txt\n"},
+      {kSun + ".txt", "one\n"},
+      {kBook + ".txt", "two\n"}}},
+    {"diagnostics quote names and lines in UTF-8, counting internal bytes",
+     {"-u", "-t", "-nf", "-nj", kSun + ".txt"},
+     "",
+     "",
+     "wem 2.233: " + kSun + ".txt(1)(4)<" + kSun + kBook + ">\n",
+     0,
+     {{kSun + ".txt", ".wm " + kSun + kBook + "\n"}}},
+    {"an -o file that cannot be made is named in UTF-8",
+     {"-u", "-o", "no/" + kSun + ".txt", "-t", "-x", "x"},
+     "",
+     "x\n",
+     "no/" + kSun + ".txt can't open.\n"},
+    {"-nu after -u reads bytes as they are",
+     {"-u", "-nu", "-t", "-nf", "-nj", "doc.txt"},
+     "",
+     "\xC3\xA9\n",
+     "",
+     0,
+     {{"doc.txt", "\xC3\xA9\n"}}},
+};
+
+WEM_E2E_SUITE(Utf8Input, kCases);
+
+}  // namespace
