@@ -1,6 +1,7 @@
 // Fuzz target: runs the formatter in-process on an arbitrary document. The first two bytes of
 // the input choose the options (fill or no-fill, -t, -p with PostScript or PDF output code, -d,
-// page ranges, output that cannot be written); the rest is the document, read as standard input.
+// page ranges, output that cannot be written, UTF-8 input); the rest is the document, read as
+// standard input.
 // A document may loop for as long as it asks to (.wl 1): such a run is interrupted after a
 // budget of time, as an operator would do, and must then end with "user abort.".
 #include <unistd.h>
@@ -85,6 +86,7 @@ std::vector<std::string> options(uint8_t a, uint8_t b) {
   if (outcode != 0) args.insert(args.end(), {"-x", ".ex outcode=" + std::to_string(outcode)});
   // Debug traces are costly: they are asked for less often.
   if ((a & 0x40) && (b & 0x80)) args.push_back("-d");
+  if ((a & 0x40) && !(b & 0x80)) args.push_back("-u");
   if (a & 0x80) args.insert(args.end(), {"-ll", "20", "-pl", "14"});
   if (b & 0x04) args.insert(args.end(), {"-x", ".ex printer=3"});
   if (b & 0x08) args.insert(args.end(), {"-b", "2"});
