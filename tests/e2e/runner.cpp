@@ -1,15 +1,13 @@
-// The end-to-end runner: sets up a temporary directory, runs the formatter in-process on the
-// case's arguments and streams, and compares every byte of what came out.
+// The end-to-end runner: runs the formatter in-process on arguments and streams, sets up a
+// temporary directory for a case, and compares every byte of what came out.
 #include "e2e/runner.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "driver/driver.h"
 #include "testio.h"
@@ -21,7 +19,7 @@ namespace {
 
 // A file the case expects, or a mark that it is not there.
 std::string expectedfile(const fs::path& p) {
-  return fs::exists(p) ? readfile(p) : "<missing>";
+  return fs::exists(p) ? readfile(p) : kMissing;
 }
 
 void writefile(const fs::path& p, const std::string& text) {
@@ -66,6 +64,30 @@ std::string escaped(const std::string& s, size_t from, size_t to) {
 
 }  // namespace
 
+Result runwem(const std::vector<std::string>& args, std::FILE* in) {
+  std::vector<const char*> argv{"wem"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Result r;
+  r.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
+  r.out = readall(out);
+  r.err = readall(err);
+  std::fclose(out);
+  std::fclose(err);
+  return r;
+}
+
+Result runwem(const std::vector<std::string>& args, const std::string& doc) {
+  std::FILE* in = std::tmpfile();
+  std::fwrite(doc.data(), 1, doc.size(), in);
+  std::rewind(in);
+  Result r = runwem(args, in);
+  std::fclose(in);
+  return r;
+}
+
 Result runcase(const Case& c) {
   fs::path old = fs::current_path();
   fs::path dir = fs::temp_directory_path() / ("wemtest." + std::to_string(getpid()));
@@ -80,20 +102,9 @@ Result runcase(const Case& c) {
   setenv("TZ", "UTC", 1);
   unsetenv("TMP");
 
-  std::vector<const char*> argv{"wem"};
-  for (const auto& a : c.args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-
   std::FILE* in = inputstream(c);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  Result r;
-  r.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
-  r.out = readall(out);
-  r.err = readall(err);
+  Result r = runwem(c.args, in);
   std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
   for (const auto& [name, text] : c.expect) r.files.emplace_back(name, expectedfile(dir / name));
   fs::current_path(old);
   fs::remove_all(dir);
@@ -121,6 +132,12 @@ void checkcase(const Case& c) {
   for (size_t i = 0; i < c.expect.size(); i++)
     EXPECT_TRUE(samebytes(c.expect[i].first.c_str(), c.expect[i].second, r.files[i].second))
         << c.name;
+}
+
+size_t occurrences(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
+  return n;
 }
 
 std::string casename(const ::testing::TestParamInfo<Case>& info) {
