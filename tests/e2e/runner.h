@@ -19,17 +19,18 @@ using Files = std::vector<std::pair<std::string, std::string>>;
 // The content expected of a file that must not be there after the run.
 inline const std::string kMissing = "<missing>";
 
+// A field left out of a case keeps its default: no arguments, empty streams, status 0.
 struct Case {
-  std::string name;                  // what the case shows, one line
-  std::vector<std::string> args;     // arguments after the program name
-  std::string in;                    // standard input
-  std::string out;                   // expected standard output
-  std::string err;                   // expected diagnostics (standard error)
-  int status = 0;                    // expected exit status
-  Files files = {};                  // files made in the directory before the run
-  Files expect = {};                 // files expected in the directory after the run
-  bool pipein = false;               // standard input is a pipe rather than a file
-  std::string epoch = "1134886867";  // SOURCE_DATE_EPOCH: Sun Dec 18 06:21:07 2005 UTC
+  std::string name = {};               // what the case shows, one line
+  std::vector<std::string> args = {};  // arguments after the program name
+  std::string in = {};                 // standard input
+  std::string out = {};                // expected standard output
+  std::string err = {};                // expected diagnostics (standard error)
+  int status = 0;                      // expected exit status
+  Files files = {};                    // files made in the directory before the run
+  Files expect = {};                   // files expected in the directory after the run
+  bool pipein = false;                 // standard input is a pipe rather than a file
+  std::string epoch = "1134886867";    // SOURCE_DATE_EPOCH: Sun Dec 18 06:21:07 2005 UTC
 };
 
 // What one run produced.

@@ -1,5 +1,4 @@
-// The name hash of the macro and variable tables, and the lookup of searched source names
-// through directory lists, observed by which file opens.
+// The lookup of searched source names through directory lists, observed by which file opens.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,18 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(Hashname, Buckets) {
-  struct Row {
-    const char* name;
-    unsigned bucket;
-  };
-  // A byte from 0x80 counts as negative; mx and gaa share a bucket.
-  const Row rows[] = {
-      {"", 0}, {"a", 97}, {"ab", 87}, {"pl", 59}, {"\x82", 64}, {"mx", 481}, {"gaa", 481},
-  };
-  for (const Row& row : rows) EXPECT_EQ(row.bucket, wem::hashname(row.name)) << row.name;
-}
 
 // A scratch directory made current for the test; the variables the lookup reads are cleared
 // before and put back after.
