@@ -27,18 +27,18 @@ void writefile(const fs::path& p, const std::string& text) {
   f << text;
 }
 
-std::FILE* inputstream(const Case& c) {
-  if (c.pipein) {
+// Standard input holding a document: a temporary file, or a pipe.
+std::FILE* inputstream(const std::string& doc, bool pipein) {
+  if (pipein) {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     // Cases keep piped input small enough for the pipe's own buffer.
-    if (write(fds[1], c.in.data(), c.in.size()) != static_cast<ssize_t>(c.in.size()))
-      return nullptr;
+    if (write(fds[1], doc.data(), doc.size()) != static_cast<ssize_t>(doc.size())) return nullptr;
     close(fds[1]);
     return fdopen(fds[0], "r");
   }
   std::FILE* f = std::tmpfile();
-  std::fwrite(c.in.data(), 1, c.in.size(), f);
+  std::fwrite(doc.data(), 1, doc.size(), f);
   std::rewind(f);
   return f;
 }
@@ -80,9 +80,7 @@ Result runwem(const std::vector<std::string>& args, std::FILE* in) {
 }
 
 Result runwem(const std::vector<std::string>& args, const std::string& doc) {
-  std::FILE* in = std::tmpfile();
-  std::fwrite(doc.data(), 1, doc.size(), in);
-  std::rewind(in);
+  std::FILE* in = inputstream(doc, false);
   Result r = runwem(args, in);
   std::fclose(in);
   return r;
@@ -102,7 +100,7 @@ Result runcase(const Case& c) {
   setenv("TZ", "UTC", 1);
   unsetenv("TMP");
 
-  std::FILE* in = inputstream(c);
+  std::FILE* in = inputstream(c.in, c.pipein);
   Result r = runwem(c.args, in);
   std::fclose(in);
   for (const auto& [name, text] : c.expect) r.files.emplace_back(name, expectedfile(dir / name));
