@@ -12,6 +12,7 @@
 #include <string>
 
 #include "buffers/buffers.h"
+#include "commands/internal.h"
 #include "testio.h"
 
 namespace {

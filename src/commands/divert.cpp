@@ -2,7 +2,8 @@
 // an environment of its own, with the buffer as the output stream; both are put back afterwards,
 // also when a fatal error unwinds through the diversion.
 #include "buffers/buffers.h"
-#include "buffers/internal.h"
+#include "commands/commands.h"
+#include "commands/internal.h"
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
@@ -10,7 +11,8 @@
 namespace wem {
 namespace {
 
-// Puts the output stream and the current environment back when the diversion ends.
+// Puts the output stream and the run's current environment, which the output layer reads, back
+// when the diversion ends.
 struct DivertGuard {
   Run& r;
   Stream out;
@@ -26,7 +28,7 @@ struct DivertGuard {
 
 }  // namespace
 
-void wbcommand(Run& r, FormatEnv* env, char* arg) {
+void cmdwb(Run& r, FormatEnv* env, char* arg) {
   char* words[3];
   int n = splitwords(arg, words, 3);
   if (n == 0) return nonamereport(r, ".wb");
