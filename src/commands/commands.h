@@ -47,12 +47,10 @@ void cmdnj(Run& r, FormatEnv* env, char* arg);
 void cmdat(Run& r, FormatEnv* env, char* arg);
 void cmdpp(Run& r, FormatEnv* env, char* arg);
 
-// Header and footer labels (labels.cpp).
+// Header and footer labels (labels.cpp); .oh and .of are other names of .mh and .mf.
 void cmdmh(Run& r, FormatEnv* env, char* arg);
-void cmdoh(Run& r, FormatEnv* env, char* arg);
 void cmdeh(Run& r, FormatEnv* env, char* arg);
 void cmdmf(Run& r, FormatEnv* env, char* arg);
-void cmdof(Run& r, FormatEnv* env, char* arg);
 void cmdef(Run& r, FormatEnv* env, char* arg);
 
 // Text (text.cpp): a string token, the date, lines of hyphens, raw characters.

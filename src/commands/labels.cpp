@@ -1,6 +1,6 @@
 // Header and footer labels: each command sets one of the environment's four label slots, the
 // three parts of a title that page assembly prints at the top or foot of a page. .oh and .of
-// are other names of .mh and .mf.
+// are other names of .mh and .mf: the command table gives them the same functions.
 #include "commands/commands.h"
 #include "driver/driver.h"
 
@@ -46,24 +46,21 @@ void currentlabel(Run& r, FormatEnv* env, int slot, const char* text) {
 
 }  // namespace
 
-// Headers of odd pages, and of even pages without one of their own.
+// Headers of odd pages, and of even pages without one of their own; also .oh.
 void cmdmh(Run& r, FormatEnv* env, char* arg) {
   currentlabel(r, env, 0, arg);
 }
-void cmdoh(Run& r, FormatEnv* env, char* arg) {
-  currentlabel(r, env, 0, arg);
-}
+
 // Headers of even pages.
 void cmdeh(Run& r, FormatEnv* env, char* arg) {
   currentlabel(r, env, 1, arg);
 }
-// Footers of odd pages, and of even pages without one of their own.
+
+// Footers of odd pages, and of even pages without one of their own; also .of.
 void cmdmf(Run& r, FormatEnv* env, char* arg) {
   currentlabel(r, env, 2, arg);
 }
-void cmdof(Run& r, FormatEnv* env, char* arg) {
-  currentlabel(r, env, 2, arg);
-}
+
 // Footers of even pages.
 void cmdef(Run& r, FormatEnv* env, char* arg) {
   currentlabel(r, env, 3, arg);

@@ -1,5 +1,6 @@
 // The command table: the 49 built-in two-letter commands of the source language, each with its
-// break rule and its function, in byte order of their names.
+// break rule and its function, in byte order of their names. A command breaks first, breaks by
+// itself at its own point, or never; see BreakRule.
 #include "commands/commands.h"
 
 namespace wem {
@@ -40,8 +41,8 @@ const Command kCommands[] = {
     {"nf", First, cmdnf},
     {"nj", First, cmdnj},
     {"ob", None, cmdob},
-    {"of", None, cmdof},
-    {"oh", None, cmdoh},
+    {"of", None, cmdmf},  // another name of .mf
+    {"oh", None, cmdmh},  // another name of .mh
     {"pl", First, cmdpl},
     {"pp", Own, cmdpp},
     {"qu", None, cmdqu},
