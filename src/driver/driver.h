@@ -1,5 +1,5 @@
 // Run control and command dispatch: the entry point, diagnostics and counted memory, the
-// source loop, the command dispatcher, one-line conditions and header and footer labels.
+// source loop, the command dispatcher and one-line conditions.
 #pragma once
 
 #include <cstdarg>
@@ -29,7 +29,7 @@ void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3))
 // Counted memory. getmem never returns none: exhaustion ends the run.
 void* getmem(Run& r, size_t size);
 void freemem(Run& r, void* block);
-void freeallmem(Run& r);  // gives back every block the run still holds
+void freeallmem(Run& r);                               // gives back every block the run still holds
 char* savestr(Run& r, const char* text);               // owned copy
 char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
 
@@ -48,8 +48,7 @@ struct DepthGuard {
 void docommand(Run& r, FormatEnv* env);
 void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
 
-// Conditions and labels. oneline returns -1 when the source ended before a line was found.
+// One-line conditions. oneline returns -1 when the source ended before a line was found.
 int oneline(Run& r, FormatEnv* env, int mode);
-void currentlabel(Run& r, FormatEnv* env, int slot, const char* text);
 
 }  // namespace wem

@@ -1,10 +1,10 @@
 // Language services: sources and file search, the line reader, macros and hooks, variables,
-// the expression evaluator, escapes and number formats, numeric arguments and small commands.
+// the expression evaluator, escapes and number formats, numeric arguments and the run's date.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 
 #include "driver/run.h"
 
@@ -48,11 +48,8 @@ int digitnumerals(char* dest, int32_t value, bool fullwidth);
 int kanjinumber(char* dest, int32_t value, bool formal);
 int wordnumber(char* dest, int32_t value, bool capitalised);
 
-// Numeric arguments and small commands.
+// Numeric arguments and the run's date.
 int32_t numarg(Run& r, int32_t* target, const char* text);
-void datecommand(Run& r, FormatEnv* env, const char* arg);  // .dy
-void hlcommand(Run& r, FormatEnv* env, const char* arg);    // .hl
-void cwcommand(Run& r, FormatEnv* env, const char* arg);    // .cw
 int hexdigit(int c);
 // The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
 bool rundate(std::tm* tm);

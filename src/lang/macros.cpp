@@ -6,7 +6,6 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
-#include "output/output.h"
 
 namespace wem {
 
@@ -103,11 +102,11 @@ int defmacro(Run& r, FormatEnv* env, const char* arg) {
     if (isdefend(r, env->line)) break;
     if (!atwrite) workseek(r, store, writepos, 0);
     atwrite = true;
-    putline(r, env->line, store);
+    workputs(r, env->line, store);
     writepos += static_cast<long>(std::strlen(env->line));
   }
   if (!atwrite) workseek(r, store, writepos, 0);
-  putline(r, kBodyEnd, store);
+  workputs(r, kBodyEnd, store);
   m->bodyend = worktell(r, store);
   workseek(r, store, readpos, 0);
   return 0;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "buffers/buffers.h"
+#include "commands/internal.h"
 #include "testio.h"
 
 namespace {

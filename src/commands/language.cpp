@@ -1,11 +1,10 @@
-// Language commands carried out by the dispatcher: the control and join characters, macro
-// definition, escape expansion, expressions, conditions, inclusion of files, messages and .qu.
+// Language commands: the control and join characters, macro definition, escape expansion,
+// expressions, conditions, inclusion of files, messages and .qu.
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "driver/commands.h"
+#include "commands/commands.h"
 #include "driver/driver.h"
-#include "format/format.h"
 #include "lang/lang.h"
 
 namespace wem {
@@ -14,7 +13,9 @@ void cmdcc(Run& r, FormatEnv*, char* arg) {
   if (arg != nullptr) r.dispatch.cc = arg[0];
 }
 
-void cmdcj(Run& r, FormatEnv*, char* arg) { r.dispatch.joinchar = arg ? arg[0] : ' '; }
+void cmdcj(Run& r, FormatEnv*, char* arg) {
+  r.dispatch.joinchar = arg ? arg[0] : ' ';
+}
 
 void cmdde(Run& r, FormatEnv* env, char* arg) {
   if (arg == nullptr) {
@@ -68,6 +69,8 @@ void cmdwm(Run& r, FormatEnv*, char* arg) {
   warning(r, arg);
 }
 
-void cmdqu(Run& r, FormatEnv*, char*) { fatal(r, "quit wem.", 1); }
+void cmdqu(Run& r, FormatEnv*, char*) {
+  fatal(r, "quit wem.", 1);
+}
 
 }  // namespace wem

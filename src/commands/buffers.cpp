@@ -2,7 +2,9 @@
 // counting lines and taking the position of a buffer, and the name words and line cuts that all
 // buffer commands share.
 #include "buffers/buffers.h"
-#include "buffers/internal.h"
+
+#include "commands/commands.h"
+#include "commands/internal.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
@@ -80,7 +82,7 @@ int fitunits(const char* text, int n, int limit) {
 }
 
 // .ob: a new, empty buffer under the name; a buffer the name held before is released.
-void obcommand(Run& r, FormatEnv* /*env*/, char* arg) {
+void cmdob(Run& r, FormatEnv* /*env*/, char* arg) {
   char* name = cutname(arg);
   if (name == nullptr) return nonamereport(r, ".ob");
   Stream old = namedbuffer(r, name);
@@ -90,7 +92,7 @@ void obcommand(Run& r, FormatEnv* /*env*/, char* arg) {
 }
 
 // .cb: closes the buffer named; a name that names no buffer is passed over silently.
-void cbcommand(Run& r, FormatEnv* /*env*/, char* arg) {
+void cmdcb(Run& r, FormatEnv* /*env*/, char* arg) {
   char* name = cutname(arg);
   if (name == nullptr) return nonamereport(r, ".cb");
   Stream h = namedbuffer(r, name);
@@ -100,7 +102,7 @@ void cbcommand(Run& r, FormatEnv* /*env*/, char* arg) {
 }
 
 // .nb: the buffer's lines into rc, a tall line counting twice; -1 when there is no buffer.
-void nbcommand(Run& r, FormatEnv* env, char* arg) {
+void cmdnb(Run& r, FormatEnv* env, char* arg) {
   char* name = cutname(arg);
   if (name == nullptr) return nonamereport(r, ".nb");
   Stream h = namedbuffer(r, name);
@@ -116,7 +118,7 @@ void nbcommand(Run& r, FormatEnv* env, char* arg) {
 }
 
 // .sb: the buffer's position into rc (its size after a diversion); -1 when there is no buffer.
-void sbcommand(Run& r, FormatEnv* /*env*/, char* arg) {
+void cmdsb(Run& r, FormatEnv* /*env*/, char* arg) {
   char* name = cutname(arg);
   if (name == nullptr) return nonamereport(r, ".sb");
   Stream h = namedbuffer(r, name);

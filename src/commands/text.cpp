@@ -1,13 +1,13 @@
-// Three small commands and the date they share with start-up: .dy sets the current date as a
+// Text commands: .si adds its argument as one unbreakable token, .dy sets the run's date as a
 // text line, .hl sets lines of hyphens across the line, and .cw writes characters (with
 // backslash escapes for control bytes) straight to the output stream, past the formatter.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
 #include "buffers/buffers.h"
+#include "commands/commands.h"
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
@@ -33,18 +33,6 @@ constexpr const char* kWeekdays[7] = {
 
 int clampindex(int i, int n) {
   return i >= 0 && i < n ? i : 0;
-}
-
-// The epoch from SOURCE_DATE_EPOCH when it holds a decimal number.
-bool fixedepoch(std::time_t* t) {
-  const char* s = std::getenv("SOURCE_DATE_EPOCH");
-  if (s == nullptr || *s < '0' || *s > '9') return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(s, &end, 10);
-  if (errno != 0 || *end != '\0') return false;
-  *t = static_cast<std::time_t>(v);
-  return true;
 }
 
 // The standard 24-character date text, as in "Sun Dec 18 06:21:07 2005", without a newline.
@@ -134,16 +122,11 @@ struct RawOut {
 
 }  // namespace
 
-bool rundate(std::tm* tm) {
-  std::time_t t;
-  if (fixedepoch(&t) && localtime_r(&t, tm) != nullptr) return true;
-  t = std::time(nullptr);
-  if (t != static_cast<std::time_t>(-1) && localtime_r(&t, tm) != nullptr) return true;
-  std::memset(tm, 0, sizeof *tm);
-  return false;
+void cmdsi(Run& r, FormatEnv* env, char* arg) {
+  if (arg != nullptr) insertstring(r, env, arg);
 }
 
-void datecommand(Run& r, FormatEnv* env, const char* arg) {
+void cmddy(Run& r, FormatEnv* env, char* arg) {
   int32_t style = 0;
   numarg(r, &style, arg);
   std::tm tm;
@@ -152,8 +135,7 @@ void datecommand(Run& r, FormatEnv* env, const char* arg) {
   textline(r, env);
 }
 
-void hlcommand(Run& r, FormatEnv* env, const char* arg) {
-  wrapall(r, env);
+void cmdhl(Run& r, FormatEnv* env, char* arg) {
   int32_t n = 0;
   if (numarg(r, &n, arg) <= 0) n = 1;
   // Near the foot of a page the lines are cut so that the five footer lines stay free.
@@ -173,7 +155,7 @@ void hlcommand(Run& r, FormatEnv* env, const char* arg) {
   }
 }
 
-void cwcommand(Run& r, FormatEnv* /*env*/, const char* arg) {
+void cmdcw(Run& r, FormatEnv* /*env*/, char* arg) {
   if (arg == nullptr) return;
   size_t n = std::strlen(arg);
   while (n > 0 && (arg[n - 1] == '\n' || arg[n - 1] == ' ' || arg[n - 1] == '\t')) n--;

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "buffers/internal.h"
+#include "commands/commands.h"
+#include "commands/internal.h"
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
@@ -79,9 +80,8 @@ void readback(Run& r, FormatEnv* env, Stream h, int32_t first, int32_t count) {
   env->mode = saved;
 }
 
-}  // namespace
-
-void ubcommand(Run& r, FormatEnv* env, char* arg, int flag) {
+// The operation .ub (flag 0) and .rb (flag 1) share; both report a missing name as .ub's.
+void bufferinput(Run& r, FormatEnv* env, char* arg, int flag) {
   char* words[3];
   int n = splitwords(arg, words, 3);
   if (n == 0) return nonamereport(r, ".ub");
@@ -96,6 +96,16 @@ void ubcommand(Run& r, FormatEnv* env, char* arg, int flag) {
     runbuffer(r, env, words[0], h);
   else
     readback(r, env, h, first, count);
+}
+
+}  // namespace
+
+void cmdub(Run& r, FormatEnv* env, char* arg) {
+  bufferinput(r, env, arg, 0);
+}
+
+void cmdrb(Run& r, FormatEnv* env, char* arg) {
+  bufferinput(r, env, arg, 1);
 }
 
 }  // namespace wem

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "buffers/internal.h"
+#include "commands/commands.h"
+#include "commands/internal.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
-#include "output/output.h"
 
 namespace wem {
 namespace {
@@ -83,7 +83,10 @@ void blankcopy(char* line) {
   std::memcpy(line, out, static_cast<size_t>(len) + 1);
 }
 
-int jbcommand(Run& r, FormatEnv* /*env*/, char* arg) {
+namespace {
+
+// The join itself; -1 when the argument does not name two buffers.
+int joinbuffers(Run& r, char* arg) {
   if (arg == nullptr) return -1;
   char* end = wordend(arg);
   if (*end == '\0' || *end == '\n') return -1;
@@ -110,7 +113,7 @@ int jbcommand(Run& r, FormatEnv* /*env*/, char* arg) {
     nextcolumn(r, h2, right, area, &done2);
     if (done1 && done2) break;
     joincolumns(left, right, area);
-    putline(r, area, joined);
+    workputs(r, area, joined);
   }
   freemem(r, area);
   freemem(r, right);
@@ -118,6 +121,17 @@ int jbcommand(Run& r, FormatEnv* /*env*/, char* arg) {
   setvar(r, arg, workfind(r, joined)->number);
   workrelease(r, h1);
   return 0;
+}
+
+}  // namespace
+
+// The report shows the argument text as the join left it: once the first name has been cut
+// out in place, without the rest and its line feed.
+void cmdjb(Run& r, FormatEnv*, char* arg) {
+  if (joinbuffers(r, arg) == -1) {
+    warning(r, "");
+    diagf(r, ".jb needs two buffers.%s", arg ? arg : "");
+  }
 }
 
 }  // namespace wem

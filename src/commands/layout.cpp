@@ -1,20 +1,21 @@
 // Layout commands: line and page geometry, indents, centring and right-setting, spacing and
 // page breaks, fill and justify modes, the attribute word and the sentence exception list.
-// Most break first; .sp, .ne and .pp read their argument before the break, and .bp takes the
-// page number before it, so their expressions see the state before the pending text is set.
+// Most break first, by their rule in the command table; .sp, .ne and .pp read their argument
+// before the break, and .bp takes the page number before it, so their expressions see the state
+// before the pending text is set.
 #include <cstring>
 
-#include "driver/commands.h"
+#include "commands/commands.h"
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
 
 namespace wem {
 
-void cmdbr(Run& r, FormatEnv* env, char*) { breakline(r, env); }
+// .br: nothing more than the break, which the table gives it.
+void cmdbr(Run&, FormatEnv*, char*) {}
 
 void cmdll(Run& r, FormatEnv* env, char* arg) {
-  breakline(r, env);
   if (arg == nullptr) return;
   int32_t n = env->ll;
   numarg(r, &n, arg);
@@ -27,7 +28,6 @@ void cmdll(Run& r, FormatEnv* env, char* arg) {
 }
 
 void cmdin(Run& r, FormatEnv* env, char* arg) {
-  breakline(r, env);
   int32_t n = env->in;
   numarg(r, &n, arg);
   if (n >= 0 && n < env->ll) env->in = n;
@@ -35,7 +35,6 @@ void cmdin(Run& r, FormatEnv* env, char* arg) {
 }
 
 void cmdti(Run& r, FormatEnv* env, char* arg) {
-  breakline(r, env);
   int32_t n = env->in;
   numarg(r, &n, arg);
   if (n != env->in && n >= 0 && n < env->ll) env->ti = n;
@@ -60,12 +59,10 @@ int32_t spacecount(Run& r, const char* arg) {
 }  // namespace
 
 void cmdce(Run& r, FormatEnv* env, char* arg) {
-  breakline(r, env);
   env->ce = linecount(r, arg);
 }
 
 void cmdri(Run& r, FormatEnv* env, char* arg) {
-  breakline(r, env);
   env->ri = linecount(r, arg);
 }
 
@@ -79,6 +76,7 @@ void cmdsp(Run& r, FormatEnv* env, char* arg) {
   }
 }
 
+// .bp: in tx mode nothing at all, not even the break.
 void cmdbp(Run& r, FormatEnv* env, char* arg) {
   if (env->mode & kModeTx) return;
   int32_t n = env->pn;
@@ -87,6 +85,8 @@ void cmdbp(Run& r, FormatEnv* env, char* arg) {
   if (arg != nullptr && numarg(r, &n, arg) > 0) env->pn = n;
 }
 
+// .ne: in tx mode nothing at all, not even the break. The 5 is the reserve of lines at the
+// foot of the page.
 void cmdne(Run& r, FormatEnv* env, char* arg) {
   if (env->mode & kModeTx) return;
   int32_t n = spacecount(r, arg);
@@ -98,28 +98,23 @@ void cmdne(Run& r, FormatEnv* env, char* arg) {
 }
 
 void cmdpl(Run& r, FormatEnv* env, char* arg) {
-  breakline(r, env);
   numarg(r, &env->pl, arg);
 }
 
-void cmdfi(Run& r, FormatEnv* env, char*) {
-  breakline(r, env);
+void cmdfi(Run&, FormatEnv* env, char*) {
   env->mode |= kModeFi;
 }
 
-void cmdnf(Run& r, FormatEnv* env, char*) {
-  breakline(r, env);
+void cmdnf(Run&, FormatEnv* env, char*) {
   env->mode &= ~kModeFi;
 }
 
-void cmdju(Run& r, FormatEnv* env, char*) {
-  breakline(r, env);
+void cmdju(Run&, FormatEnv* env, char*) {
   env->mode |= kModeJu;
   env->jdir = -1;
 }
 
-void cmdnj(Run& r, FormatEnv* env, char*) {
-  breakline(r, env);
+void cmdnj(Run&, FormatEnv* env, char*) {
   env->mode &= ~kModeJu;
   env->jdir = 0;
 }

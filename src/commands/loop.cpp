@@ -2,12 +2,13 @@
 // seeking the source back to the start of that line after each run. A source that cannot be
 // positioned (a console or a pipe) runs the body once.
 #include "buffers/buffers.h"
+#include "commands/commands.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
 
 namespace wem {
 
-void wlcommand(Run& r, FormatEnv* env, const char* arg) {
+void cmdwl(Run& r, FormatEnv* env, char* arg) {
   if (arg == nullptr) {
     oneline(r, env, 0);
     return;
