@@ -5,6 +5,7 @@
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "output/output.h"
 
 namespace wem {
 namespace {
@@ -32,6 +33,7 @@ bool readbuiltin(Run& r, const char* name, int32_t* value) {
   FormatEnv* cur = r.envs.cur;
   FormatEnv* top = r.envs.top;
   VariableTable& v = r.vars;
+  Device& d = r.dev;
   if (same(name, "pl")) {
     *value = cur ? cur->pl : 0;
   } else if (same(name, "cl")) {
@@ -61,23 +63,23 @@ bool readbuiltin(Run& r, const char* name, int32_t* value) {
   } else if (same(name, "attr")) {
     *value = cur ? static_cast<int32_t>(cur->attr) : 0;
   } else if (same(name, "attrmask")) {
-    *value = v.attrmask;
+    *value = d.attrmask;
   } else if (same(name, "printer")) {
-    *value = v.printer;
+    *value = d.printer;
   } else if (same(name, "outcode")) {
-    *value = v.outcode;
+    *value = d.outcode;
   } else if (same(name, "putlc")) {
-    *value = v.putlc;
+    *value = d.putlc;
   } else if (same(name, "putcc")) {
-    *value = v.putcc;
+    *value = d.putcc;
   } else if (same(name, "pdfmode")) {
-    *value = v.pdfmode;
+    *value = d.pdfmode;
   } else if (same(name, "pdfkj")) {
-    *value = v.pdfkj;
+    *value = d.pdfkj;
   } else if (same(name, "pdf_objno")) {
-    *value = v.pdfobjno;
+    *value = d.pdfobjno;
   } else if (same(name, "kjmode")) {
-    *value = v.kjmode;
+    *value = d.kjmode;
   } else if (same(name, "argc")) {
     *value = argcount(r);
   } else if (same(name, "pagec")) {
@@ -95,15 +97,15 @@ int32_t* settingfield(Run& r, const char* name) {
   VariableTable& v = r.vars;
   if (same(name, "it")) return &v.it;
   if (same(name, "debug")) return &r.settings.debug;
-  if (same(name, "attrmask")) return &v.attrmask;
-  if (same(name, "printer")) return &v.printer;
-  if (same(name, "outcode")) return &v.outcode;
-  if (same(name, "putlc")) return &v.putlc;
-  if (same(name, "putcc")) return &v.putcc;
-  if (same(name, "pdfmode")) return &v.pdfmode;
-  if (same(name, "pdfkj")) return &v.pdfkj;
-  if (same(name, "pdf_objno")) return &v.pdfobjno;
-  if (same(name, "kjmode")) return &v.kjmode;
+  if (same(name, "attrmask")) return &r.dev.attrmask;
+  if (same(name, "printer")) return &r.dev.printer;
+  if (same(name, "outcode")) return &r.dev.outcode;
+  if (same(name, "putlc")) return &r.dev.putlc;
+  if (same(name, "putcc")) return &r.dev.putcc;
+  if (same(name, "pdfmode")) return &r.dev.pdfmode;
+  if (same(name, "pdfkj")) return &r.dev.pdfkj;
+  if (same(name, "pdf_objno")) return &r.dev.pdfobjno;
+  if (same(name, "kjmode")) return &r.dev.kjmode;
   return nullptr;
 }
 
@@ -127,9 +129,7 @@ bool storebuiltin(Run& r, const char* name, int32_t* value) {
     if (cur) cur->mode = static_cast<uint32_t>(*value);
     return true;
   } else if (same(name, "attr")) {
-    // The bits named in attrmask are cleared, except underline and bold, which always pass.
-    uint32_t mask = static_cast<uint32_t>(r.vars.attrmask) & ~(kAttrUnder | kAttrBold);
-    *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & ~mask);
+    *value = static_cast<int32_t>(maskattr(r.dev, static_cast<uint32_t>(*value), kMaskVariable));
     if (cur) cur->attr = static_cast<uint32_t>(*value);
     return true;
   } else if ((field = settingfield(r, name)) == nullptr) {
