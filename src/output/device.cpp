@@ -52,6 +52,12 @@ void devhook(Out& o, const char* name, const char* arg) {
 
 void nothing(Out&) {}
 
+// Opens a PostScript or PDF string after the "TM" macro has placed it.
+void startstring(Out& o, const char* open) {
+  callhook(o.r, o.env, "TM", nullptr);
+  put(o, open);
+}
+
 // Bytes as they are.
 
 // JIS conversion of a malformed second byte can give a zero byte, which a text write would cut.
@@ -115,8 +121,7 @@ void pstosingle(Out& o) {
 
 void pscell(Out& o, const unsigned char* cell) {
   if (o.d.psstring == kPsClosed) {
-    callhook(o.r, o.env, "TM", nullptr);
-    put(o, "<");
+    startstring(o, "<");
     o.d.psstring = kPsHex;
   }
   puthex(o, cell);
@@ -203,8 +208,7 @@ void pdfcell(Out& o, const unsigned char* cell) {
     o.d.pdfkj = kPdfDoubleFont;
   }
   if (o.d.pdfmode <= kPdfText) {
-    callhook(o.r, o.env, "TM", nullptr);
-    put(o, "<");
+    startstring(o, "<");
     o.d.pdfmode = kPdfHex;
   }
   puthex(o, cell);
@@ -230,10 +234,7 @@ void pdfbyte(Out& o, unsigned char c) {
       callhook(o.r, o.env, "KO", "4");
       o.d.pdfkj = kPdfSingleFont;
     }
-    if (o.d.pdfmode <= kPdfText) {
-      callhook(o.r, o.env, "TM", nullptr);
-      put(o, "(");
-    }
+    if (o.d.pdfmode <= kPdfText) startstring(o, "(");
     o.d.pdfmode = kPdfLiteral;
     o.d.pdfkj = kPdfSingleFont;
     putliteral(o, c);
