@@ -9,6 +9,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "output/output.h"
 
 namespace wem {
 
@@ -120,13 +121,12 @@ void cmdnj(Run&, FormatEnv* env, char*) {
 }
 
 // .at: only with the device bit of the top-level environment. A leading sign is skipped and
-// does not change the value; attrmask clears the bits 0x0004 to 0x4000.
+// does not change the value.
 void cmdat(Run& r, FormatEnv* env, char* arg) {
   if (!(r.envs.top->mode & kModeDevice)) return;
   int32_t value = 0;
   if (arg != nullptr) value = evalexpr(r, arg[0] == '+' || arg[0] == '-' ? arg + 1 : arg);
-  uint32_t mask = static_cast<uint32_t>(r.vars.attrmask) & 0x7FFCu;
-  env->attr = static_cast<uint32_t>(value) & ~mask;
+  env->attr = maskattr(r.dev, static_cast<uint32_t>(value), kMaskCommand);
 }
 
 void cmdpp(Run& r, FormatEnv* env, char* arg) {

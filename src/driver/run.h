@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "output/device.h"
+
 namespace wem {
 
 // A line buffer: 1024 usable bytes and the terminator.
@@ -189,12 +191,14 @@ struct Settings {
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
 };
 
-// The three standard streams the run was given, and the output and diagnostics streams.
+// The three standard streams the run was given, the output and diagnostics streams, and the
+// page buffer that stands in for the output stream while a page is captured.
 struct Io {
   std::FILE* in = nullptr;
   std::FILE* stdout_ = nullptr;
   std::FILE* stderr_ = nullptr;
   Stream out;                 // output stream (standard output, -o/-O file, or a buffer)
+  Stream pagebuf;             // the page being captured, none between pages
   std::FILE* diag = nullptr;  // diagnostics stream (standard error or the -r file)
   bool outisfile = false;     // the output stream was opened by -o or -O
   bool diagisfile = false;    // the diagnostics stream was opened by -r
@@ -236,19 +240,10 @@ struct MacroTable {
   Macro* buckets[kBuckets] = {};
 };
 
-// Variables that are settings of the formatter and its output.
+// Global variables, and the page assembly setting `it` (the output settings are the device's).
 struct VariableTable {
   Variable* buckets[kBuckets] = {};
   int32_t it = 0;
-  int32_t attrmask = 0;
-  int32_t printer = 0;
-  int32_t outcode = 0;
-  int32_t putlc = 0;
-  int32_t putcc = 0;
-  int32_t pdfmode = 0;
-  int32_t pdfkj = -1;
-  int32_t pdfobjno = 0;
-  int32_t kjmode = 0;
 };
 
 struct ValueEntry {
@@ -295,15 +290,6 @@ struct WorkStore {
   int32_t disk = 0;
   uint32_t nextid = 1;
   std::map<uint32_t, WorkBuffer*> byid;
-};
-
-// Output state: the page buffer and the device writer's internal state.
-struct Device {
-  Stream pagebuf;
-  int32_t halflf = 0;
-  int psstring = 0;       // 0 none, 1 "(" open, 2 "<" open
-  int32_t devpage = 1;    // device page counter
-  uint32_t lastattr = 0;  // last attribute word given to "attr"
 };
 
 struct Run {

@@ -22,7 +22,16 @@ int joinline(Run& r, char* buf, int room, Stream stream);
 void evalargs(Run& r, FormatEnv* env, char** args);
 
 // Macros.
-unsigned hashname(const char* name);
+// Bucket of a name in the macro and variable tables: for each byte, value × 31 + the byte as a
+// signed number, in 32-bit wrap-around; the bucket is the value modulo the bucket count.
+constexpr unsigned hashname(const char* name) {
+  uint32_t h = 0;
+  for (const char* p = name; *p; p++) {
+    int32_t byte = static_cast<signed char>(*p);
+    h = h * 31u + static_cast<uint32_t>(byte);
+  }
+  return h % kBuckets;
+}
 Macro* findmacro(Run& r, const char* name);
 int defmacro(Run& r, FormatEnv* env, const char* arg);
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);

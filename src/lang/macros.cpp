@@ -48,15 +48,6 @@ Macro* entry(Run& r, const char* arg) {
 
 }  // namespace
 
-unsigned hashname(const char* name) {
-  uint32_t h = 0;
-  for (const char* p = name; *p; p++) {
-    int32_t byte = static_cast<signed char>(*p);
-    h = h * 31u + static_cast<uint32_t>(byte);
-  }
-  return h % kBuckets;
-}
-
 Macro* findmacro(Run& r, const char* name) {
   for (Macro* m = r.macros.buckets[hashname(name)]; m; m = m->next) {
     if (std::strcmp(m->name, name) == 0) return m;

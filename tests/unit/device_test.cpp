@@ -128,15 +128,15 @@ TEST_F(Output, FastAndCellPassesAgree) {
       ASSERT_EQ(0, std::fseek(file, 0, SEEK_SET));
       ASSERT_EQ(0, ftruncate(fileno(file), 0));
       r.settings.debug = debug;
-      r.vars.putcc = 5;
-      r.vars.putlc = 3;
-      r.vars.kjmode = -1;
+      r.dev.putcc = 5;
+      r.dev.putlc = 3;
+      r.dev.kjmode = -1;
       EXPECT_EQ(0, wem::putline(r, c.line.c_str(), r.io.out));
       std::string what = (debug ? "cell pass: "s : "fast pass: "s) + c.line;
       EXPECT_EQ(c.bytes, written()) << what;
-      EXPECT_EQ(c.putcc, r.vars.putcc) << what;
-      EXPECT_EQ(c.putlc, r.vars.putlc) << what;
-      EXPECT_EQ(c.kjmode, r.vars.kjmode) << what;
+      EXPECT_EQ(c.putcc, r.dev.putcc) << what;
+      EXPECT_EQ(c.putlc, r.dev.putlc) << what;
+      EXPECT_EQ(c.kjmode, r.dev.kjmode) << what;
     }
   }
 }
@@ -195,10 +195,10 @@ TEST_F(Output, PageCaptureCollectsLinesInThePageBuffer) {
                             r.io.out));
   EXPECT_EQ(0, wem::putline(r, "cd\n", r.io.out));
   EXPECT_EQ("", written());
-  wem::WorkBuffer* page = wem::workfind(r, r.dev.pagebuf);
+  wem::WorkBuffer* page = wem::workfind(r, r.io.pagebuf);
   ASSERT_NE(nullptr, page);
   EXPECT_EQ(page->number, wem::getvar(r, "pagebuf"));
-  EXPECT_EQ(" _\rab\ncd\n", bufferlines(r.dev.pagebuf));  // rendered, not stored as is
+  EXPECT_EQ(" _\rab\ncd\n", bufferlines(r.io.pagebuf));  // rendered, not stored as is
   EXPECT_EQ(wem::plainstream(file), r.io.out);
   EXPECT_TRUE(env.mode & wem::kModeCapture);
 

@@ -232,6 +232,48 @@ TEST_F(Lang, AttrIsStoredWithTheMaskApplied) {
   }
 }
 
+// Each output setting is stored in its own field of the device, where the output reads it, and
+// reads back from there. Built-in names share buckets of the global table's hash: a global name
+// in a built-in's bucket is still a global.
+TEST_F(Lang, DeviceSettingsHaveOneFieldEachAndBucketsStayShared) {
+  const struct {
+    const char* name;
+    int32_t wem::Device::*field;
+  } settings[] = {
+      {"attrmask", &wem::Device::attrmask}, {"printer", &wem::Device::printer},
+      {"outcode", &wem::Device::outcode},   {"putlc", &wem::Device::putlc},
+      {"putcc", &wem::Device::putcc},       {"pdfmode", &wem::Device::pdfmode},
+      {"pdfkj", &wem::Device::pdfkj},       {"pdf_objno", &wem::Device::pdfobjno},
+      {"kjmode", &wem::Device::kjmode},
+  };
+  int32_t value = 100;
+  for (const auto& s : settings) {
+    ++value;
+    EXPECT_EQ(value, wem::setvar(r, s.name, value)) << s.name;
+  }
+  value = 100;
+  for (const auto& s : settings) {
+    ++value;
+    EXPECT_EQ(value, r.dev.*s.field) << s.name;
+    EXPECT_EQ(value, wem::getvar(r, s.name)) << s.name;
+    EXPECT_EQ(nullptr, wem::findvar(r, s.name)) << s.name;
+  }
+
+  const struct {
+    const char* global;
+    const char* builtin;
+    int32_t builtinvalue;
+  } neighbours[] = {{"nf", "attr", 0}, {"ct", "putcc", 105}, {"kt", "outcode", 103}};
+  for (const auto& n : neighbours) {
+    ASSERT_EQ(wem::hashname(n.builtin), wem::hashname(n.global)) << n.global;
+    EXPECT_EQ(0, wem::getvar(r, n.global)) << n.global;
+    EXPECT_EQ(7, wem::setvar(r, n.global, 7)) << n.global;
+    EXPECT_EQ(7, wem::getvar(r, n.global)) << n.global;
+    ASSERT_NE(nullptr, wem::findvar(r, n.global)) << n.global;
+    EXPECT_EQ(n.builtinvalue, wem::getvar(r, n.builtin)) << n.builtin;
+  }
+}
+
 TEST_F(Lang, LocalsBelongToTheCurrentEnvironment) {
   wem::FormatEnv other{};
   setupenv(other);
