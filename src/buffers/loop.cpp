@@ -1,6 +1,6 @@
 // .wl: runs the next line or block of the current source while an expression is not 0, by
 // seeking the source back to the start of that line after each run. A source that cannot be
-// positioned (a console or a pipe) runs the body once.
+// positioned (a console or a pipe) runs the body once; a loop with no line after it ends at once.
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
@@ -21,7 +21,13 @@ void wlcommand(Run& r, FormatEnv* env, const char* arg) {
   while (evalexpr(r, expression) != 0) {
     checkinterrupt(r);
     src->lineno = lineno;
-    oneline(r, env, 1);
+    // A loop that ends its source has no line to repeat: a pass that finds none ends it, where
+    // it would otherwise go round for ever.
+    if (oneline(r, env, 1) == -1) {
+      warningat(r, src, ".wl : no line to repeat.");
+      ended = false;
+      break;
+    }
     if (workseek(r, src->stream, start, 0) != 0) {
       diagf(r, "Sorry, but you can't use .wl for this file.\n");
       ended = false;

@@ -22,6 +22,8 @@ void checkoutput(Run& r);
 // Diagnostics.
 void dumpline(Run& r, std::FILE* f, const char* text);
 void warning(Run& r, const char* message);
+// A warning at the position of a given source, for a source that reading has already left.
+void warningat(Run& r, Source* at, const char* message);
 [[noreturn]] void fatal(Run& r, const char* message, int code);
 // printf-style write to the diagnostics stream.
 void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -29,7 +31,7 @@ void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3))
 // Counted memory. getmem never returns none: exhaustion ends the run.
 void* getmem(Run& r, size_t size);
 void freemem(Run& r, void* block);
-void freeallmem(Run& r);  // gives back every block the run still holds
+void freeallmem(Run& r);                               // gives back every block the run still holds
 char* savestr(Run& r, const char* text);               // owned copy
 char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
 
