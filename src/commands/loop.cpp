@@ -1,6 +1,6 @@
 // .wl: runs the next line or block of the current source while an expression is not 0, by
 // seeking the source back to the start of that line after each run. A source that cannot be
-// positioned (a console or a pipe) runs the body once.
+// positioned (a console or a pipe) runs the body once; a loop with no line after it ends at once.
 #include "buffers/buffers.h"
 #include "commands/commands.h"
 #include "driver/driver.h"
@@ -22,7 +22,13 @@ void cmdwl(Run& r, FormatEnv* env, char* arg) {
   while (evalexpr(r, expression) != 0) {
     checkinterrupt(r);
     src->lineno = lineno;
-    oneline(r, env, 1);
+    // A loop that ends its source has no line to repeat: a pass that finds none ends it, where
+    // it would otherwise go round for ever.
+    if (oneline(r, env, 1) == -1) {
+      warningat(r, src, ".wl : no line to repeat.");
+      ended = false;
+      break;
+    }
     if (workseek(r, src->stream, start, 0) != 0) {
       diagf(r, "Sorry, but you can't use .wl for this file.\n");
       ended = false;

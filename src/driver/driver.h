@@ -22,6 +22,8 @@ void checkoutput(Run& r);
 // Diagnostics.
 void dumpline(Run& r, std::FILE* f, const char* text);
 void warning(Run& r, const char* message);
+// A warning at the position of a given source, for a source that reading has already left.
+void warningat(Run& r, Source* at, const char* message);
 [[noreturn]] void fatal(Run& r, const char* message, int code);
 // printf-style write to the diagnostics stream.
 void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -13,6 +13,7 @@ namespace wem {
 // Sources.
 Source* opensource(Run& r, const char* name, Stream stream);
 void closesource(Run& r, Source* source, bool closestream);
+std::FILE* openreadable(const char* name, const char* mode);  // none for a directory
 std::FILE* findfile(const char* name, const char* mode);
 std::FILE* searchpath(const char* list, const char* name, const char* mode);
 

@@ -1,6 +1,8 @@
 // The lookup of searched source names: the name as written, then the directories listed in the
 // environment variable named after the file's extension, then those of PATH, then the installed
 // prologue directory.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +38,21 @@ bool extension(const char* name, char* ext) {
 
 }  // namespace
 
-std::FILE* findfile(const char* name, const char* mode) {
+// A directory opens as a stream but cannot be read as one: it counts as a file not there, so
+// the search goes on past it and a name that finds nothing else cannot be opened.
+std::FILE* openreadable(const char* name, const char* mode) {
   std::FILE* f = std::fopen(name, mode);
+  if (f == nullptr) return nullptr;
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+std::FILE* findfile(const char* name, const char* mode) {
+  std::FILE* f = openreadable(name, mode);
   // Names that point somewhere explicitly are never searched.
   if (name[0] == '\\' || name[0] == '.' || name[0] == '/' || (name[0] && name[1] == ':')) return f;
   if (f) return f;
@@ -81,7 +96,7 @@ std::FILE* searchpath(const char* list, const char* name, const char* mode) {
       for (char* q = candidate; *q; q++) {
         if (*q == '/' || *q == '\\') *q = sep;
       }
-      if (std::FILE* f = std::fopen(candidate, mode)) return f;
+      if (std::FILE* f = openreadable(candidate, mode)) return f;
       n = 0;
     }
     if (c == '\0') return nullptr;

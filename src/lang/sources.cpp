@@ -19,7 +19,7 @@ std::FILE* openfile(Run& r, const char* name) {
     if (f) return f;
     diagf(r, "file %s can't find.\n", name + 1);
   } else {
-    std::FILE* f = std::fopen(name, "r");
+    std::FILE* f = openreadable(name, "r");
     if (f) return f;
     diagf(r, "file %s can't open.\n", name);
   }
