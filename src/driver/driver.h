@@ -34,6 +34,19 @@ void freemem(Run& r, void* block);
 void freeallmem(Run& r);                               // gives back every block the run still holds
 char* savestr(Run& r, const char* text);               // owned copy
 char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
+// Chunks outside the counters, for the token pools, which count every token they hand out as
+// a block of its own: countmem as getmem counts (and traces) one, uncountmem as freemem does.
+void* getchunk(Run& r, size_t size);
+void freechunk(Run& r, void* block);
+void tracemem(Run& r, size_t size);  // the debug trace of one allocation
+inline void countmem(Run& r, size_t size) {
+  if (r.settings.debug) tracemem(r, size);
+  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
+  r.mem.blocks = wrapadd(r.mem.blocks, 1);
+}
+inline void uncountmem(Run& r) {
+  r.mem.blocks = wrapsub(r.mem.blocks, 1);
+}
 
 // Source loop and line dispatch.
 int runsource(Run& r, Source* source, FormatEnv* env);

@@ -115,9 +115,18 @@ struct Token {
   uint32_t type;
   uint32_t attr;
   int32_t prespace;
-  int32_t len;  // bytes of text, kept so that measuring and setting need not count them
-  int8_t cls;   // break class of the text alone, looked up once (see breakclass)
+  int32_t len;    // bytes of text, kept so that measuring and setting need not count them
+  int8_t cls;     // break class of the text alone, looked up once (see breakclass)
+  uint8_t marks;  // kMark bits, found once when the token is made
+  bool spreads;   // the line being set gives the gap before it justification spaces
+  uint16_t home;  // where the token lies in its pool chunk, in 8-byte units
 };
+
+// Token marks: a lone ".", "!" or "?", which can end a sentence; a token without attribute
+// that is no .si string, whose columns are its bytes.
+enum : uint8_t { kMarkSentence = 0x1, kMarkBare = 0x2 };
+
+struct TokenChunk;
 
 struct Variable {
   Variable* next;
@@ -147,6 +156,12 @@ struct FormatEnv {
   uint32_t oattr;  // output attribute: the attribute in force at the end of `out`
   uint32_t attr;   // current attribute word
   bool outfull;    // the line in `out` was cut short: nothing more is appended to it
+  // The token pool: pending tokens are cut from chunks the environment holds (format/tokens.cpp).
+  char* pooltop;  // free space of the newest chunk, up to poolend
+  char* poolend;
+  TokenChunk* pool;    // the newest chunk, the others linked behind it
+  int32_t poolchunks;  // chunks held
+  int32_t backlogat;   // chunks held beyond which the oldest complete lines are set early
 };
 
 struct Source {

@@ -25,7 +25,8 @@ struct ClassCase {
 // The class of a token made as the tokenizer makes it, with the given spacing before it.
 int classof(const ClassCase& c) {
   wem::Run r;
-  Token* t = wem::maketoken(r, c.text.data(), c.text.size(), c.type, c.attr);
+  wem::FormatEnv* env = wem::newenv(r, 72, 66, 0x18);
+  Token* t = wem::maketoken(r, env, c.text.data(), c.text.size(), c.type, c.attr);
   t->prespace = c.prespace;
   int cls = wem::breakclass(t);
   wem::freetoken(r, t);
