@@ -22,15 +22,17 @@ void cmdwl(Run& r, FormatEnv* env, char* arg) {
   while (evalexpr(r, expression) != 0) {
     checkinterrupt(r);
     src->lineno = lineno;
-    // A loop that ends its source has no line to repeat: a pass that finds none ends it, where
-    // it would otherwise go round for ever.
-    if (oneline(r, env, 1) == -1) {
-      warningat(r, src, ".wl : no line to repeat.");
+    int got = oneline(r, env, 1);
+    if (workseek(r, src->stream, start, 0) != 0) {
+      diagf(r, "Sorry, but you can't use .wl for this file.\n");
       ended = false;
       break;
     }
-    if (workseek(r, src->stream, start, 0) != 0) {
-      diagf(r, "Sorry, but you can't use .wl for this file.\n");
+    // A loop that ends its source has no line to repeat: a pass that finds none ends it, where
+    // it would otherwise go round for ever. (A source that cannot be positioned has already
+    // been told so above, as it always was.)
+    if (got == -1) {
+      warningat(r, src, ".wl : no line to repeat.");
       ended = false;
       break;
     }
