@@ -27,7 +27,7 @@ constexpr int kArgCount = 20;
 // Nesting of sources, blocks, hooks and command re-entry beyond which a run is stopped.
 constexpr int kMaxDepth = 20000;
 
-constexpr const char* kBanner = "wem 2.233";
+constexpr const char* kBanner = "wem " WEM_VERSION;
 
 // Mode word bits of a formatting environment.
 enum : uint32_t {
@@ -203,6 +203,7 @@ struct Settings {
   int32_t lastpage = 32767;
   bool hasworkdir = false;
   std::string workdir;
+  std::string prologuedir;          // the installed prologue directory, searched last for "@" names
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
 };
 

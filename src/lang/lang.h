@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <string>
 
 #include "driver/run.h"
 
@@ -14,7 +15,9 @@ namespace wem {
 Source* opensource(Run& r, const char* name, Stream stream);
 void closesource(Run& r, Source* source, bool closestream);
 std::FILE* openreadable(const char* name, const char* mode);  // none for a directory
-std::FILE* findfile(const char* name, const char* mode);
+// Searched names: `prologues` is the installed prologue directory, searched last ("" for none).
+std::FILE* findfile(const char* name, const char* mode, const char* prologues);
+std::string prologuedir();  // the installed prologue directory beside the program
 std::FILE* searchpath(const char* list, const char* name, const char* mode);
 
 // Line reader.

@@ -120,7 +120,8 @@ TEST_F(Search, FindfileOrder) {
       {"x:noext", "none", "nor one with a drive prefix"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r"))) << row.name << ": " << row.why;
+    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r", "")))
+        << row.name << ": " << row.why;
   }
 }
 
@@ -128,9 +129,20 @@ TEST_F(Search, FindfileFallsBackToPath) {
   make("dirP/f.txt", "by PATH");
   setenv("TXT", "dirT", 1);  // names a directory without the file
   setenv("PATH", "dirP", 1);
-  EXPECT_EQ("by PATH", content(wem::findfile("f.txt", "r")));
+  EXPECT_EQ("by PATH", content(wem::findfile("f.txt", "r", "")));
   unsetenv("PATH");
-  EXPECT_EQ("none", content(wem::findfile("f.txt", "r")));
+  EXPECT_EQ("none", content(wem::findfile("f.txt", "r", "")));
+}
+
+TEST_F(Search, FindfileTriesThePrologueDirectoryLast) {
+  make("dirP/ps.mac", "by PATH");
+  make("share/ps.mac", "installed");
+  make("share/pdf.mac", "installed");
+  unsetenv("MAC");
+  setenv("PATH", "dirP", 1);
+  EXPECT_EQ("by PATH", content(wem::findfile("ps.mac", "r", "share")));
+  EXPECT_EQ("installed", content(wem::findfile("pdf.mac", "r", "share")));
+  EXPECT_EQ("none", content(wem::findfile("pdf.mac", "r", "")));
 }
 
 }  // namespace
