@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installation: cmake --install puts the program, the manual page and the prologues in
 # place; the manual page formats without a warning; a program that looks for its prologues in
-# that installation finds @pdf.mac and @ps.mac with neither MAC nor PATH pointing there.
+# that installation finds @pdf.mac, @ps.mac and @tty.mac with neither MAC nor PATH pointing
+# there.
 # Usage: install.sh BUILD-DIR SOURCE-DIR TRIAL-WEM PREFIX BINDIR DATADIR MANDIR
 build=$1
 src=$2
@@ -12,7 +13,8 @@ need cmake groff qpdf pdftotext gs
 
 rm -rf "$prefix"
 run "$work/install.log" cmake --install "$build" --prefix "$prefix"
-for file in "$5/wem" "$7/man1/wem.1" "$6/wem/ps.mac" "$6/wem/pdf.mac"; do
+for file in "$5/wem" "$7/man1/wem.1" "$6/wem/ps.mac" "$6/wem/pdf.mac" \
+  "$6/wem/tty.mac"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/$5/wem" ] || fail "the installed program is not executable"
@@ -33,5 +35,8 @@ printf '%s\n' '.so @ps.mac' 'Found in the installation.' >"$work/so.doc"
 run "$work/so.ps" env -i PATH=/usr/bin:/bin "$trial" -p "$work/so.doc"
 run "$work/so.txt" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- "$work/so.ps"
 inorder "installed ps.mac" "$work/so.txt" "Found in the installation."
+printf '%s\n' '.so @tty.mac' '.es Found %t(2)there%t(0).' >"$work/tty.doc"
+run "$work/tty.out" env -i PATH=/usr/bin:/bin "$trial" -t "$work/tty.doc"
+expect "installed tty.mac" "Found "$'\033'"[0;1mthere"$'\033'"[0m." "$(cat "$work/tty.out")"
 
 finish
