@@ -30,6 +30,7 @@ inorder english "$work/english.txt" "Garden Report Spring Page 1" "THE GARDEN IN
   "Early potatoes 41 38" "Rhubarb 23 19" "- 1 -" "Page 2 Spring Garden Report" "5 Accounts" \
   "- 2 -" "CONTENTS" "1 Summary" "5 Accounts" "INDEX" "accounts 2" "yields 1" "- 3 -"
 margins english "$work/english.pdf"
+slips english-slips "$src/lib/pdf.mac" "$src/examples/english.txt" "$work/english.pdf"
 
 # Each page number of the contents (5) and the index (7) is a link to a page of the file.
 kids=$(awk '/\/Type \/Pages/ { on = 1 } on && / 0 R$/ { printf "%s ", $1 } on && /Count/ { exit }' \

@@ -65,11 +65,9 @@ printf '%s\n' '.ll 10' '.pl 14' ".mh ''H %''" '.nf' L1 '.bp' L2 L3 >"$work/flow.
 run "$work/flow.out" "$wem" -p -x '.ex ttyflow=1' "$tty" "$work/flow.doc"
 expect "ttyflow" "$(printf '%q' $'L1\n\nL2\nL3\n\n.')" "$(printf '%q' "$(cat "$work/flow.out"; echo .)")"
 
-# The bundled report: without -p the prologue turns device output on itself, and the output is
-# the same as with it.
+# The bundled report, also without -p and with the prologue after the text.
 run "$work/english.tty" "$wem" -p "$tty" "$src/examples/english.txt"
-run "$work/english-nop.tty" "$wem" "$tty" "$src/examples/english.txt"
-cmp -s "$work/english.tty" "$work/english-nop.tty" || fail "tty.mac without -p differs"
+slips english-slips "$tty" "$src/examples/english.txt" "$work/english.tty"
 inorder english "$work/english.tty" "Garden Report Spring Page 1" "${e}[0;1mTHE GARDEN IN SPRING${e}[0m" \
   "${e}[0;4mwatering rota${e}[0m" "Crop |This year Last year" \
   "--------------------+------------------------" "Early potatoes | 41 38" "Page 2" "CONTENTS"
