@@ -86,18 +86,18 @@ if command -v tmux >/dev/null 2>&1 && command -v less >/dev/null 2>&1; then
   # DONE shows on it.
   screen() {
     local i
-    tmux -L wemrender -f /dev/null new-session -d -s "$1" -x 80 -y 40 \
+    tmux -S "$work/tmux" -f /dev/null new-session -d -s "$1" -x 80 -y 40 \
       "env LESS= LESSOPEN= LESSHISTFILE=- $2; sleep 60"
     for i in $(seq 1 100); do
-      tmux -L wemrender capture-pane -p -t "$1" | grep -q "$3" && break
+      tmux -S "$work/tmux" capture-pane -p -t "$1" | grep -q "$3" && break
       sleep 0.1
     done
-    tmux -L wemrender capture-pane -p -e -t "$1" >"$work/$1.screen"
-    tmux -L wemrender kill-session -t "$1"
+    tmux -S "$work/tmux" capture-pane -p -e -t "$1" >"$work/$1.screen"
+    tmux -S "$work/tmux" kill-session -t "$1"
   }
   screen cat "cat '$work/screen.tty'; echo @@end@@" '@@end@@'
   screen less "less -R '$work/screen.tty'" '(END)'
-  tmux -L wemrender kill-server 2>/dev/null
+  tmux -S "$work/tmux" kill-server 2>/dev/null
   head -n 24 "$work/cat.screen" >"$work/cat.top"
   head -n 24 "$work/less.screen" >"$work/less.top"
   cmp -s "$work/cat.top" "$work/less.top" || fail "less -R shows otherwise: $(diff "$work/cat.top" \
