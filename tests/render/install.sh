@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installation: cmake --install puts the program, the manual page and the prologues in
-# place; the manual page formats without a warning; the installed program finds @pdf.mac and
-# @ps.mac in its installation with neither MAC nor PATH pointing there.
+# place; the manual page formats without a warning; the installed program finds @pdf.mac,
+# @ps.mac and @tty.mac in its installation with neither MAC nor PATH pointing there.
 # Usage: install.sh BUILD-DIR SOURCE-DIR PREFIX BINDIR DATADIR MANDIR
 build=$1
 src=$2
@@ -14,7 +14,8 @@ need cmake groff qpdf pdftotext gs
 
 rm -rf "$prefix"
 run "$work/install.log" cmake --install "$build" --prefix "$prefix"
-for file in "$bindir/wem" "$mandir/man1/wem.1" "$datadir/wem/ps.mac" "$datadir/wem/pdf.mac"; do
+for file in "$bindir/wem" "$mandir/man1/wem.1" "$datadir/wem/ps.mac" "$datadir/wem/pdf.mac" \
+  "$datadir/wem/tty.mac"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ -x "$prefix/$bindir/wem" ] || fail "the installed program is not executable"
@@ -35,5 +36,8 @@ printf '%s\n' '.so @ps.mac' 'Found in the installation.' >"$work/so.doc"
 run "$work/so.ps" env -i PATH=/usr/bin:/bin "$prefix/$bindir/wem" -p "$work/so.doc"
 run "$work/so.txt" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- "$work/so.ps"
 inorder "installed ps.mac" "$work/so.txt" "Found in the installation."
+printf '%s\n' '.so @tty.mac' '.es Found %t(2)there%t(0).' >"$work/tty.doc"
+run "$work/tty.out" env -i PATH=/usr/bin:/bin "$prefix/$bindir/wem" -t "$work/tty.doc"
+expect "installed tty.mac" "Found "$'\033'"[0;1mthere"$'\033'"[0m." "$(cat "$work/tty.out")"
 
 finish
