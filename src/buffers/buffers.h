@@ -1,6 +1,5 @@
-// Work buffers: the stream layer through which every read, write and positioning passes, the
-// store of work buffers (in memory, moved to work files when they grow), and the buffer
-// commands of the source language.
+// Work buffers: the stream layer through which every read, write and positioning passes, and
+// the store of work buffers (in memory, moved to work files when they grow).
 #pragma once
 
 #include <cstdint>
@@ -28,18 +27,9 @@ WorkBuffer* workfind(Run& r, Stream handle);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
 void workstats(Run& r);
-inline Stream plainstream(std::FILE* f) { return Stream{f, 0}; }
+inline Stream plainstream(std::FILE* f) {
+  return Stream{f, 0};
+}
 void fileclosed(Run& r, std::FILE* f);  // a file source's stream is closed: forget its reading
-
-// Buffer commands. The argument text may be cut in place; none is nullptr.
-void obcommand(Run& r, FormatEnv* env, char* arg);
-void cbcommand(Run& r, FormatEnv* env, char* arg);
-void wbcommand(Run& r, FormatEnv* env, char* arg);
-void ubcommand(Run& r, FormatEnv* env, char* arg, int flag);  // .ub (0) and .rb (1)
-void nbcommand(Run& r, FormatEnv* env, char* arg);
-void sbcommand(Run& r, FormatEnv* env, char* arg);
-int jbcommand(Run& r, FormatEnv* env, char* arg);
-void wlcommand(Run& r, FormatEnv* env, const char* arg);
-void blankcopy(char* line);
 
 }  // namespace wem

@@ -131,8 +131,15 @@ char* workgets(Run& r, char* dest, int room, Stream handle) {
   if (t.file == nullptr) return nullptr;
   transfer(r, handle, t, kRead);
   char* got = handle.id == 0 ? filegets(r, dest, room, t.file) : fgets_unlocked(dest, room, t.file);
-  // A read cut short by the console interrupt must not pass for the end of the stream.
-  if (got == nullptr) checkinterrupt(r);
+  if (got == nullptr) {
+    // Neither a read cut short by the console interrupt nor one that failed may pass for the
+    // end of the stream: the rest of the file would be lost without a word.
+    checkinterrupt(r);
+    if (ferror_unlocked(t.file)) {
+      dest[0] = '\0';
+      fatal(r, "file read error.", 1);
+    }
+  }
   return got;
 }
 

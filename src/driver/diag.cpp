@@ -108,9 +108,12 @@ void traceback(Run& r, std::FILE* f, Source* cur) {
 }  // namespace
 
 void warning(Run& r, const char* message) {
+  warningat(r, r.sources.cur, message);
+}
+
+void warningat(Run& r, Source* cur, const char* message) {
   std::FILE* f = r.io.diag;
   if (f == nullptr) return;
-  Source* cur = r.sources.cur;
   if (cur == nullptr) {
     emitf(r, f, "%s: ", kBanner);
     dumpline(r, f, message);

@@ -1,5 +1,5 @@
 // Run control and command dispatch: the entry point, diagnostics and counted memory, the
-// source loop, the command dispatcher, one-line conditions and header and footer labels.
+// source loop, the command dispatcher and one-line conditions.
 #pragma once
 
 #include <cstdarg>
@@ -22,6 +22,8 @@ void checkoutput(Run& r);
 // Diagnostics.
 void dumpline(Run& r, std::FILE* f, const char* text);
 void warning(Run& r, const char* message);
+// A warning at the position of a given source, for a source that reading has already left.
+void warningat(Run& r, Source* at, const char* message);
 [[noreturn]] void fatal(Run& r, const char* message, int code);
 // printf-style write to the diagnostics stream.
 void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -29,9 +31,22 @@ void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3))
 // Counted memory. getmem never returns none: exhaustion ends the run.
 void* getmem(Run& r, size_t size);
 void freemem(Run& r, void* block);
-void freeallmem(Run& r);  // gives back every block the run still holds
+void freeallmem(Run& r);                               // gives back every block the run still holds
 char* savestr(Run& r, const char* text);               // owned copy
 char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
+// Chunks outside the counters, for the token pools, which count every token they hand out as
+// a block of its own: countmem as getmem counts (and traces) one, uncountmem as freemem does.
+void* getchunk(Run& r, size_t size);
+void freechunk(Run& r, void* block);
+void tracemem(Run& r, size_t size);  // the debug trace of one allocation
+inline void countmem(Run& r, size_t size) {
+  if (r.settings.debug) tracemem(r, size);
+  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
+  r.mem.blocks = wrapadd(r.mem.blocks, 1);
+}
+inline void uncountmem(Run& r) {
+  r.mem.blocks = wrapsub(r.mem.blocks, 1);
+}
 
 // Source loop and line dispatch.
 int runsource(Run& r, Source* source, FormatEnv* env);
@@ -48,8 +63,7 @@ struct DepthGuard {
 void docommand(Run& r, FormatEnv* env);
 void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
 
-// Conditions and labels. oneline returns -1 when the source ended before a line was found.
+// One-line conditions. oneline returns -1 when the source ended before a line was found.
 int oneline(Run& r, FormatEnv* env, int mode);
-void currentlabel(Run& r, FormatEnv* env, int slot, const char* text);
 
 }  // namespace wem

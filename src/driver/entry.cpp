@@ -2,6 +2,8 @@
 // makes the tables, the predefined variables, the base source and the top-level environment;
 // the inputs are then read in command-line order; the end sets the last page and removes the
 // work files. A fatal error unwinds here, and whatever the run still holds is given back.
+#include "driver/entry.h"
+
 #include <pthread.h>
 
 #include <cstring>
@@ -11,7 +13,6 @@
 
 #include "buffers/buffers.h"
 #include "driver/driver.h"
-#include "driver/entry.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "text/edges.h"
@@ -31,6 +32,7 @@ void definedate(Run& r) {
 }
 
 void startup(Run& r) {
+  r.settings.prologuedir = prologuedir();
   initeval(r);
   initpage(r);
   definedate(r);
@@ -113,8 +115,8 @@ void finish(Run& r) {
   endenv(r, top);
   r.envs.top = r.envs.cur = nullptr;
   if (r.settings.debug) {
-    diagf(r, "wem: active=%d total=%d disk=%d workn=%d buffno=%d\n", r.store.active,
-          r.store.total, r.store.disk, r.store.nextserial, r.store.nextnumber);
+    diagf(r, "wem: active=%d total=%d disk=%d workn=%d buffno=%d\n", r.store.active, r.store.total,
+          r.store.disk, r.store.nextserial, r.store.nextnumber);
   } else {
     workcleanup(r);
   }
@@ -133,10 +135,14 @@ void release(Run& r) {
     if (b->file != nullptr) std::fclose(b->file);
     b->file = nullptr;
   }
-  if (r.io.outisfile && r.io.out.file != nullptr) std::fclose(r.io.out.file);
-  else if (r.io.stdout_ != nullptr) std::fflush(r.io.stdout_);
-  if (r.io.diagisfile) std::fclose(r.io.diag);
-  else if (r.io.stderr_ != nullptr) std::fflush(r.io.stderr_);
+  if (r.io.outisfile && r.io.out.file != nullptr)
+    std::fclose(r.io.out.file);
+  else if (r.io.stdout_ != nullptr)
+    std::fflush(r.io.stdout_);
+  if (r.io.diagisfile)
+    std::fclose(r.io.diag);
+  else if (r.io.stderr_ != nullptr)
+    std::fflush(r.io.stderr_);
   freeallmem(r);
 }
 

@@ -1,8 +1,9 @@
 // Counted memory: every record and text of a run comes from getmem, which counts bytes and
 // blocks and ends the run when the heap is exhausted. Blocks are chained to the run so that the
 // entry point can give back whatever a run still holds when it ends, fatal or not. Small blocks
-// given back wait for reuse by size, so the millions of tokens of a long document cost no heap
-// calls once the first paragraphs have been set.
+// given back wait for reuse by size. Tokens come from chunks of the environments' token pools:
+// a chunk is a block outside the counters, and each token cut from it is counted (and traced)
+// as the block of its own it stands for.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -75,8 +76,14 @@ BlockHeader* reuse(Run& r, size_t rounded) {
   return h;
 }
 
-[[gnu::noinline]] void tracemem(Run& r, size_t size) {
-  diagf(r, "%d bytes allocated. %d times.\n", static_cast<int>(size), r.mem.blocks);
+// Takes a block off the run's chain and gives it back to the heap.
+void release(Run& r, BlockHeader* h) {
+  if (h->prev)
+    h->prev->next = h->next;
+  else
+    chain(r) = h->next;
+  if (h->next) h->next->prev = h->prev;
+  std::free(h);
 }
 
 }  // namespace
@@ -85,9 +92,7 @@ void* getmem(Run& r, size_t size) {
   size_t rounded = (size + 15) & ~size_t{15};  // 0 when the size is too large to round
   BlockHeader* h = rounded < size ? nullptr : reuse(r, rounded);
   if (h == nullptr) h = fresh(r, size, rounded);
-  if (r.settings.debug) tracemem(r, size);
-  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
-  r.mem.blocks = wrapadd(r.mem.blocks, 1);
+  countmem(r, size);
   return h + 1;
 }
 
@@ -101,12 +106,19 @@ void freemem(Run& r, void* block) {
     ASAN_POISON_MEMORY_REGION(block, h->size);
     return;
   }
-  if (h->prev)
-    h->prev->next = h->next;
-  else
-    chain(r) = h->next;
-  if (h->next) h->next->prev = h->prev;
-  std::free(h);
+  release(r, h);
+}
+
+[[gnu::noinline]] void tracemem(Run& r, size_t size) {
+  diagf(r, "%d bytes allocated. %d times.\n", static_cast<int>(size), r.mem.blocks);
+}
+
+void* getchunk(Run& r, size_t size) {
+  return fresh(r, size, (size + 15) & ~size_t{15}) + 1;
+}
+
+void freechunk(Run& r, void* block) {
+  release(r, static_cast<BlockHeader*>(block) - 1);
 }
 
 void freeallmem(Run& r) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "output/device.h"
 #include "text/utf8.h"
 
 namespace wem {
@@ -28,7 +29,7 @@ constexpr int kArgCount = 20;
 // Nesting of sources, blocks, hooks and command re-entry beyond which a run is stopped.
 constexpr int kMaxDepth = 20000;
 
-constexpr const char* kBanner = "wem 2.233";
+constexpr const char* kBanner = "wem " WEM_VERSION;
 
 // Mode word bits of a formatting environment.
 enum : uint32_t {
@@ -116,9 +117,18 @@ struct Token {
   uint32_t type;
   uint32_t attr;
   int32_t prespace;
-  int32_t len;  // bytes of text, kept so that measuring and setting need not count them
-  int8_t cls;   // break class of the text alone, looked up once (see breakclass)
+  int32_t len;    // bytes of text, kept so that measuring and setting need not count them
+  int8_t cls;     // break class of the text alone, looked up once (see breakclass)
+  uint8_t marks;  // kMark bits, found once when the token is made
+  bool spreads;   // the line being set gives the gap before it justification spaces
+  uint16_t home;  // where the token lies in its pool chunk, in 8-byte units
 };
+
+// Token marks: a lone ".", "!" or "?", which can end a sentence; a token without attribute
+// that is no .si string, whose columns are its bytes.
+enum : uint8_t { kMarkSentence = 0x1, kMarkBare = 0x2 };
+
+struct TokenChunk;
 
 struct Variable {
   Variable* next;
@@ -148,6 +158,12 @@ struct FormatEnv {
   uint32_t oattr;  // output attribute: the attribute in force at the end of `out`
   uint32_t attr;   // current attribute word
   bool outfull;    // the line in `out` was cut short: nothing more is appended to it
+  // The token pool: pending tokens are cut from chunks the environment holds (format/tokens.cpp).
+  char* pooltop;  // free space of the newest chunk, up to poolend
+  char* poolend;
+  TokenChunk* pool;    // the newest chunk, the others linked behind it
+  int32_t poolchunks;  // chunks held
+  int32_t backlogat;   // chunks held beyond which the oldest complete lines are set early
 };
 
 struct Source {
@@ -190,15 +206,18 @@ struct Settings {
   bool utf8 = false;  // -u: text enters and leaves the run in UTF-8
   bool hasworkdir = false;
   std::string workdir;
+  std::string prologuedir;          // the installed prologue directory, searched last for "@" names
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
 };
 
-// The three standard streams the run was given, and the output and diagnostics streams.
+// The three standard streams the run was given, the output and diagnostics streams, and the
+// page buffer that stands in for the output stream while a page is captured.
 struct Io {
   std::FILE* in = nullptr;
   std::FILE* stdout_ = nullptr;
   std::FILE* stderr_ = nullptr;
   Stream out;                 // output stream (standard output, -o/-O file, or a buffer)
+  Stream pagebuf;             // the page being captured, none between pages
   std::FILE* diag = nullptr;  // diagnostics stream (standard error or the -r file)
   bool outisfile = false;     // the output stream was opened by -o or -O
   bool diagisfile = false;    // the diagnostics stream was opened by -r
@@ -240,19 +259,10 @@ struct MacroTable {
   Macro* buckets[kBuckets] = {};
 };
 
-// Variables that are settings of the formatter and its output.
+// Global variables, and the page assembly setting `it` (the output settings are the device's).
 struct VariableTable {
   Variable* buckets[kBuckets] = {};
   int32_t it = 0;
-  int32_t attrmask = 0;
-  int32_t printer = 0;
-  int32_t outcode = 0;
-  int32_t putlc = 0;
-  int32_t putcc = 0;
-  int32_t pdfmode = 0;
-  int32_t pdfkj = -1;
-  int32_t pdfobjno = 0;
-  int32_t kjmode = 0;
 };
 
 struct ValueEntry {
@@ -299,15 +309,6 @@ struct WorkStore {
   int32_t disk = 0;
   uint32_t nextid = 1;
   std::map<uint32_t, WorkBuffer*> byid;
-};
-
-// Output state: the page buffer and the device writer's internal state.
-struct Device {
-  Stream pagebuf;
-  int32_t halflf = 0;
-  int psstring = 0;       // 0 none, 1 "(" open, 2 "<" open
-  int32_t devpage = 1;    // device page counter
-  uint32_t lastattr = 0;  // last attribute word given to "attr"
 };
 
 // A file source read in UTF-8: what has been read of its current line and not yet delivered.

@@ -70,7 +70,7 @@ void setcontents(FormatEnv* env) {
 void recordcontents(Run& r, FormatEnv* env) {
   char* out = env->out;
   int len = std::snprintf(out, kLineSize, "%05d %04X ", r.envs.top->pn,
-                          static_cast<unsigned>(r.vars.pdfobjno) & 0xFFFFu);
+                          static_cast<unsigned>(r.dev.pdfobjno) & 0xFFFFu);
   const char* line = env->line;
   size_t take = std::strcspn(line, "\n");
   char* end = out + len;

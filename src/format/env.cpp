@@ -4,6 +4,7 @@
 #include <new>
 
 #include "driver/driver.h"
+#include "format/filler.h"
 #include "format/format.h"
 #include "lang/lang.h"
 
@@ -34,6 +35,7 @@ int endenv(Run& r, FormatEnv* env) {
     freetoken(r, env->head);
     env->head = next;
   }
+  releasepool(r, env);
   freemem(r, env->line);
   freemem(r, env->out);
   for (int slot = 0; slot < 4; slot++) {

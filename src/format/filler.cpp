@@ -3,6 +3,7 @@
 // alternately from the right and from the left. Finished lines go to page assembly.
 #include "format/filler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -14,77 +15,110 @@ namespace {
 
 // Columns of one token as the line filler counts them.
 int64_t tokenwidth(const Token* t) {
+  if (t->marks & kMarkBare) return t->len;
   if (t->type & kTokString) return textwidth(t->text, t->attr);
   int64_t len = t->len;
   if (t->attr & kAttrNarrow) return (t->type & kTokDouble) ? len / 2 : len;
   return (t->attr & kAttrWide) ? 2 * len : len;
 }
 
-// Where the line breaks: the last token it holds, the width set up to it, and the width of
-// the input as written up to where measuring stopped.
+// Where the line breaks: the last token it holds, the width set up to it, the width of the
+// input as written up to where measuring stopped, and whether it stopped at a token that does
+// not fit (rather than at the end of the pending text). `plain` tells that every token
+// measured is bare (a word or a double-byte character without attribute, whose bytes are its
+// columns); the line then takes as many bytes as `lastwritten`, the written width up to the
+// last token, plus what justification adds.
 struct Measure {
   Token* last;
   int64_t setwidth;
   int64_t written;
+  int64_t lastwritten;
+  bool stopped;
+  bool plain;
 };
 
 // Walks from the head until a token does not fit. Sentence ends get two spaces in fill mode.
 // A break is allowed after a token unless it opens a bracket or the next token closes one,
-// is punctuation, or is narrow text glued to it.
+// is punctuation, or is narrow text glued to it. Nothing after the token that does not fit is
+// looked at, so a line that stops there is the same whatever text follows.
 Measure measure(Run& r, FormatEnv* env, int64_t room) {
   Token* head = env->head;
-  Measure m{head, 0, 0};
-  int64_t set = 0;
-  int64_t written = 0;
-  bool sentence = false;
-  const Token* prev = head;  // the head stands in for the token before it
+  bool fill = (env->mode & kModeFi) != 0;
+  // Only an unjustified line is bounded by its width as written as well.
+  int64_t writtenroom = env->jdir == 0 ? room : INT64_MAX;
+  // The head's spacing, the leading spaces of an indented line, is set as written.
+  int64_t set = tokenwidth(head) + std::max(head->prespace, 0);
+  int64_t written = set;
+  Measure m{head, 0, 0, written, false, false};
+  uint8_t bare = head->marks;  // keeps kMarkBare while every token met is bare
+  // The head stands in for the token before it.
+  bool sentence = issentencemark(head) && !inexceptions(r, head->text, head->text);
   int cls = breakclass(head);
-  for (Token* t = head; t != nullptr; prev = t, t = t->next) {
+  for (Token* t = head;;) {
+    if (set > room || written > writtenroom) {
+      m.stopped = true;
+      break;
+    }
+    Token* next = t->next;
+    int nextcls = next != nullptr ? breakclass(next) : 0;
+    if (next == nullptr || (cls >= 0 && nextcls <= 0)) {
+      m.last = t;
+      m.setwidth = set;
+      m.lastwritten = written;
+    }
+    if (next == nullptr) break;
+    cls = nextcls;  // still right: a sentence end only raises a positive prespace to 2
+    const Token* prev = t;
+    t = next;
+    uint8_t marks = t->marks;
+    bare &= marks;
     int64_t w = tokenwidth(t);
     set += w;
     written += w;
-    if (t->prespace > 0) {
-      if (t == head || (t->attr & kAttrRules) || (env->mode & kModeFi) == 0) {
-        set += t->prespace;
+    int32_t space = t->prespace;
+    if (space > 0) {
+      if (!fill || ((marks & kMarkBare) == 0 && (t->attr & kAttrRules) != 0)) {
+        set += space;
       } else if (sentence) {
         set += 2;
-        t->prespace = 2;
+        t->prespace = space = 2;
       } else {
         set += 1;
       }
-      written += t->prespace;
+      written += space;
     }
-    sentence = issentencemark(t) && !inexceptions(r, prev->text, t->text);
-    if (set > room || (env->jdir == 0 && written > room)) break;
-    int nextcls = t->next != nullptr ? breakclass(t->next) : 0;
-    if (t->next == nullptr || (cls >= 0 && nextcls <= 0)) {
-      m.last = t;
-      m.setwidth = set;
-    }
-    cls = nextcls;  // still right: a sentence end only raises a positive prespace to 2
+    sentence = (marks & kMarkSentence) != 0 && !inexceptions(r, prev->text, t->text);
   }
   m.written = written;
+  m.plain = (bare & kMarkBare) != 0;
   return m;
 }
 
-// Justified lines lose the extra spaces of the input, except after a sentence end.
-void collapse(Run& r, Token* head, Token* last) {
-  if (last == head) return;
+// Justified lines lose the extra spaces of the input, except after a sentence end. With
+// `mark`, each gap is also marked with whether it widens.
+int64_t collapse(Run& r, Token* head, Token* last, bool mark) {
   bool sentence = false;
+  int64_t widening = 0;
   // The head is the token before the first one walked, as when the line was measured, so a
   // sentence mark right after the head is judged the same way both times.
   const Token* prev = head;
   for (Token* t = head->next;; prev = t, t = t->next) {
     if (t->prespace > 1 && !sentence) t->prespace = 1;
+    if (mark) {
+      t->spreads = widens(prev, t, false);
+      widening += t->spreads;
+    }
     sentence = issentencemark(t) && !inexceptions(r, prev->text, t->text);
     if (t == last) break;
   }
+  return widening;
 }
 
 // Passes over the gaps until the extra columns are placed or a pass places none; the
-// direction alternates after every pass that placed something.
+// direction alternates after every pass that placed something. Raw mode and the debug trace,
+// which shows every pass, take this way.
 void spread(Run& r, FormatEnv* env, Token* last, int64_t extra) {
-  collapse(r, env->head, last);
+  collapse(r, env->head, last, false);
   while (extra > 0) {
     int64_t left = justify(r, env, env->head, env->head->next, last, extra);
     if (r.settings.debug) {
@@ -97,25 +131,87 @@ void spread(Run& r, FormatEnv* env, Token* last, int64_t extra) {
   }
 }
 
-// Writes the indent and the tokens from the head to `last` into `out`, releasing them.
-int setline(Run& r, FormatEnv* env, int32_t indent, Token* last) {
+// What the passes of `spread` come to, found in one walk: outside raw mode a gap that widens
+// once widens at every pass, so each of the n widening gaps gets extra / n spaces, and the
+// remainder goes one each to the first gaps in the direction of the last pass. The direction
+// changes as often as the passes would change it. Gaps from..to-1, counted from the left among
+// the widening ones, get the one more.
+struct Stretch {
+  int64_t each = 0;
+  int64_t from = 0;
+  int64_t to = 0;
+};
+
+Stretch stretch(Run& r, FormatEnv* env, Token* last, int64_t extra) {
+  int64_t n = collapse(r, env->head, last, true);
+  Stretch s;
+  if (n == 0 || extra <= 0) return s;
+  s.each = extra / n;
+  int64_t rest = extra % n;
+  bool flip = s.each % 2 != 0;  // one change of direction per full pass
+  bool lefttoright = flip ? env->jdir < 0 : env->jdir > 0;
+  if (rest > 0) {
+    s.from = lefttoright ? 0 : n - rest;
+    s.to = lefttoright ? rest : n;
+    flip = !flip;
+  }
+  if (flip) env->jdir = -env->jdir;
+  return s;
+}
+
+int32_t clamp32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// `count` spaces at out[pos], a line buffer with room for them; a few go in one store.
+int blanks(char* out, int pos, int32_t count) {
+  if (count <= 8 && pos + 8 <= kLineSize) {
+    std::memcpy(out + pos, "        ", 8);
+  } else {
+    std::memset(out + pos, ' ', static_cast<size_t>(count));
+  }
+  return pos + count;
+}
+
+// Writes the indent and the tokens from the head to `last` into `out`, releasing them. A line
+// of plain tokens known to fit (`direct`) is copied without the attribute and room checks of
+// the general way, which it would pass anyway.
+template <bool direct>
+int setline(Run& r, FormatEnv* env, int32_t indent, Token* last, const Stretch& s) {
   int pos = outspaces(env, 0, indent, 0);
+  char* out = env->out;
   Token* stop = last->next;
+  int64_t gap = 0;  // widening gaps passed
   for (Token* t = env->head; t != stop;) {
     Token* next = t->next;
-    pos = putspace(r, env, pos, t->attr, t->prespace);
-    if (plaintoken(t)) {
-      pos = outplain(env, pos, t->text, t->len, closereserve(env));
-    } else if (t->type & kTokDouble) {
-      pos = outpairs(env, pos, t->text, t->len, closereserve(env));
+    int32_t space = t->prespace;
+    if (t->spreads) {
+      space = clamp32(space + s.each + (gap >= s.from && gap < s.to ? 1 : 0));
+      gap++;
+    }
+    if constexpr (direct) {
+      if (space == 1) {
+        out[pos++] = ' ';
+      } else if (space > 1) {
+        pos = blanks(out, pos, space);
+      }
+      copybytes(out + pos, t->text, static_cast<size_t>(t->len));
+      pos += t->len;
     } else {
-      pos = outtext(env, pos, t->text, false, closereserve(env));
+      pos = putgap(r, env, pos, t->attr, space);
+      if (plaintoken(t)) {
+        pos = outplain(env, pos, t->text, t->len, closereserve(env));
+      } else if (t->type & kTokDouble) {
+        pos = outpairs(env, pos, t->text, t->len, closereserve(env));
+      } else {
+        pos = outtext(env, pos, t->text, false, closereserve(env));
+      }
     }
     freetoken(r, t);
     t = next;
-    env->head = t;
   }
-  if (env->head == nullptr) env->tail = nullptr;
+  env->head = stop;
+  if (stop == nullptr) env->tail = nullptr;
   return pos;
 }
 
@@ -127,14 +223,9 @@ int pad(FormatEnv* env, int pos) {
   return outspaces(env, pos, missing, closereserve(env));
 }
 
-int32_t clamp32(int64_t v) {
-  if (v < INT32_MIN) return INT32_MIN;
-  if (v > INT32_MAX) return INT32_MAX;
-  return static_cast<int32_t>(v);
-}
-
 // An output step with nothing pending: one empty line.
 void emptyline(Run& r, FormatEnv* env) {
+  startline(env);
   int pos = 0;
   if (env->mode & kModePad) {
     pos = putspace(r, env, pos, env->attr, 0);
@@ -146,34 +237,39 @@ void emptyline(Run& r, FormatEnv* env) {
   env->ti = -1;
 }
 
-}  // namespace
-
-int wrap(Run& r, FormatEnv* env) {
-  startline(env);
-  if (env->head == nullptr) {
-    emptyline(r, env);
-    return 0;
-  }
-  int32_t indent = env->in;
-  if (env->ti >= 0) {
-    indent = env->ti;
-    env->ti = -1;
-  }
-  int64_t room = static_cast<int64_t>(env->ll) - indent;
+// Sets the first pending line. With `complete`, only a line that ends before a token that does
+// not fit, which no text still to come can change; returns whether a line was set.
+bool setfirst(Run& r, FormatEnv* env, bool complete) {
   Token* head = env->head;
+  int32_t indent = env->ti >= 0 ? env->ti : env->in;
+  int64_t room = static_cast<int64_t>(env->ll) - indent;
   // A line begins with space only when its first token began an indented input line.
   if ((head->type & kTokNewLine) == 0) head->prespace = -1;
 
   Measure m = measure(r, env, room);
+  if (complete && !m.stopped) return false;
+  env->ti = -1;
+  startline(env);
+  Stretch s;
+  bool raw = (env->mode & kModeRaw) != 0;
+  int64_t extra = 0;
   if (env->jdir != 0 && m.written > room && m.last != head) {
-    spread(r, env, m.last, room - m.setwidth);
+    extra = room - m.setwidth;
+    if (raw || r.settings.debug) {
+      spread(r, env, m.last, extra);
+    } else {
+      s = stretch(r, env, m.last, extra);
+    }
   } else if (env->jdir != 0 && m.last == head) {
     // An overlong word at the start of an indented line loses its leading spaces first.
     int64_t w = textwidth(head->text, 0);
     if (w + head->prespace > room) head->prespace = clamp32(room - w);
   }
 
-  int pos = setline(r, env, indent, m.last);
+  bool direct = m.plain && !raw && indent >= 0 &&
+                int64_t{indent} + m.lastwritten + extra <= int64_t{kLineRoom};
+  int pos =
+      direct ? setline<true>(r, env, indent, m.last, s) : setline<false>(r, env, indent, m.last, s);
   pos = pad(env, pos);
   pos = putspace(r, env, pos, 0, 0);
   env->out[pos] = '\0';
@@ -182,11 +278,56 @@ int wrap(Run& r, FormatEnv* env) {
     dumpline(r, r.io.diag, env->out);
   }
   putbuf(r, env);
+  return true;
+}
+
+// The pending text of a paragraph that never breaks is set early once the pool holds more than
+// this many full lines of one-column tokens (at least 72 columns to the line, at most the 1,024
+// an output line holds); then the oldest complete lines are set until half of that is left.
+// About 1 MB at the default line length: 1,800 lines of English, 600 of Japanese. A line set
+// early is set exactly as the break would have set it, unless the document changes the line
+// length, indent, mode or exception list before that break without breaking, or looks at the
+// page from a hook meanwhile.
+constexpr int64_t kBacklogLines = 300;
+constexpr int64_t kBacklogTokenBytes = 48;  // the pool's share of a short token
+
+int32_t backlogchunks(const FormatEnv* env) {
+  int64_t columns = std::clamp<int64_t>(env->ll, 72, kLineRoom);
+  int64_t bytes = kBacklogLines * columns * kBacklogTokenBytes;
+  return static_cast<int32_t>((bytes + kPoolChunkBytes - 1) / kPoolChunkBytes);
+}
+
+}  // namespace
+
+int wrap(Run& r, FormatEnv* env) {
+  if (env->head == nullptr) {
+    emptyline(r, env);
+  } else {
+    setfirst(r, env, false);
+  }
   return 0;
 }
 
 void wrapall(Run& r, FormatEnv* env) {
   while (env->head != nullptr) wrap(r, env);
+}
+
+// A paragraph whose first line cannot be completed from the pending text (a line length far
+// beyond the text) waits until the pool has doubled, so that the lines measured in vain cost
+// no more than the text itself.
+void keepbacklog(Run& r, FormatEnv* env) {
+  int32_t most = backlogchunks(env);
+  env->backlogat = INT32_MAX;  // hooks run while lines are set must not come back here
+  bool stuck = false;
+  if (env->poolchunks > most) {
+    while (env->poolchunks > most / 2 && env->head != nullptr) {
+      if (!setfirst(r, env, true)) {
+        stuck = true;
+        break;
+      }
+    }
+  }
+  env->backlogat = stuck ? 2 * env->poolchunks : most;
 }
 
 }  // namespace wem

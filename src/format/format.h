@@ -14,9 +14,6 @@ int endenv(Run& r, FormatEnv* env);
 
 // Tokenizer.
 void textline(Run& r, FormatEnv* env);
-Token* newtoken(Run& r, const char* line, const char* end, const char* start, int32_t prespace,
-                FormatEnv* env, uint32_t attr);
-void addtoken(Run& r, Token* token, FormatEnv* env);
 void freetoken(Run& r, Token* token);
 // Break class of a text by the table alone; a token keeps it from when its text was set.
 int8_t textclass(const char* text, int32_t len, uint32_t type);

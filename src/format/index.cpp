@@ -47,7 +47,7 @@ void addindex(Run& r, const char* text, int32_t page) {
   const char* end = std::strchr(text, '\n');
   std::string key(text, end ? static_cast<size_t>(end - text) : std::strlen(text));
   std::vector<PageRecord>& pages = r.index.entries[key];
-  if (pages.empty() || pages.back().page != page) pages.push_back({page, r.vars.pdfobjno});
+  if (pages.empty() || pages.back().page != page) pages.push_back({page, r.dev.pdfobjno});
 }
 
 // Hooks run by page assembly may enter further texts while the index is written; the ordered

@@ -24,7 +24,7 @@ void insertstring(Run& r, FormatEnv* env, const char* arg) {
     start++;
     n -= 2;
   }
-  Token* t = maketoken(r, start, n, kTokString, env->attr);
+  Token* t = maketoken(r, env, start, n, kTokString, env->attr);
 
   std::memcpy(env->line, start, n);
   env->line[n] = '\n';

@@ -52,11 +52,16 @@ int64_t justify(Run& r, FormatEnv* env, Token* prev, Token* token, Token* last, 
 
 // One more space before the token after a sentence end, after several written spaces, after
 // a word, or after Japanese punctuation; never after an abbreviation's full stop.
+bool widens(const Token* prev, const Token* token, bool raw) {
+  int32_t space = token->prespace;
+  return space >= 2 || (space == 1 && !issentencemark(prev)) ||
+         (space == 0 && (prev->type & kTokDouble) && breakclass(prev) == 2 && !raw);
+}
+
 int64_t widen(Run& r, FormatEnv* env, Token* prev, Token* token, int64_t extra) {
   bool raw = (env->mode & kModeRaw) != 0;
   int32_t& space = token->prespace;
-  if (space >= 2 || (space == 1 && !issentencemark(prev)) ||
-      (space == 0 && (prev->type & kTokDouble) && breakclass(prev) == 2 && !raw)) {
+  if (widens(prev, token, raw)) {
     space++;
     extra--;
   }

@@ -81,34 +81,28 @@ void writebody(Run& r, FormatEnv* env) {
   }
 }
 
-// Closes an open PDF text object on the output stream, as a form feed would.
-void closetext(Run& r) {
-  if (r.vars.pdfmode >= 2) workputs(r, r.vars.pdfmode == 2 ? ") Tj\n" : "> Tj %%5\n", r.io.out);
-  if (r.vars.pdfmode >= 1) workputs(r, "ET\n", r.io.out);
-}
-
 // The work after a footer of the top-level environment: the PDF text object of the page is
 // closed, and a captured page is handed to the "FF" hook, which still sees the page's `cl` and
 // `pn`, and then released.
 void pageend(Run& r, FormatEnv* env) {
   if (env != r.envs.top) return;
-  if ((r.vars.outcode & 0x8) && (env->mode & kModeDevice)) {
+  if ((r.dev.outcode & kOutPdf) && (env->mode & kModeDevice)) {
     if (!(env->mode & kModeCapture)) {
-      closetext(r);
-    } else if (workfind(r, r.dev.pagebuf)) {
+      endpdftext(r, env, r.io.out);
+    } else if (workfind(r, r.io.pagebuf)) {
       env->mode &= ~kModeCapture;
-      putline(r, "ET\n", r.dev.pagebuf);
+      putline(r, "ET\n", r.io.pagebuf);
       env->mode |= kModeCapture;
     }
-    r.vars.pdfmode = 0;
-    r.vars.pdfkj = -1;
+    r.dev.pdfmode = kPdfClosed;
+    r.dev.pdfkj = kPdfNoFont;
   }
   if (env->mode & kModeCapture) {
     env->mode &= ~kModeCapture;
     callhook(r, env, "FF", nullptr);
     env->mode |= kModeCapture;
-    workrelease(r, r.dev.pagebuf);
-    r.dev.pagebuf = Stream{};
+    workrelease(r, r.io.pagebuf);
+    r.io.pagebuf = Stream{};
   }
 }
 

@@ -25,19 +25,14 @@ static bool fits(FormatEnv* env, int pos, int n, int reserve) {
   return true;
 }
 
-int outspaces(FormatEnv* env, int pos, int64_t count, int reserve) {
-  if (count <= 0) return pos;
+int outrun(FormatEnv* env, int pos, int64_t count, int reserve) {
   int room = kLineRoom - reserve - pos;
   if (env->outfull || room <= 0) {
     if (!env->outfull) env->outfull = true;
     return pos;
   }
   int n = count > room ? room : static_cast<int>(count);
-  if (n == 1) {
-    env->out[pos] = ' ';  // the usual gap between two words
-  } else {
-    std::memset(env->out + pos, ' ', n);
-  }
+  std::memset(env->out + pos, ' ', n);
   if (n < count) env->outfull = true;
   return pos + n;
 }
@@ -110,9 +105,9 @@ int outcut(FormatEnv* env, int pos, const char* text, int len, int reserve, int 
 
 namespace {
 
-// The spaces before a token whose attribute differs from the one in force, or is a rule, or
-// that come after the line was cut. Kept out of line, so that the usual gap costs little.
-[[gnu::noinline]] int changespace(FormatEnv* env, int pos, uint32_t attr, int count) {
+// The spaces before a token, with the escapes for a change of attribute or a rule, or after
+// the line was cut.
+int changespace(FormatEnv* env, int pos, uint32_t attr, int count) {
   uint32_t o = env->oattr;
   if (env->outfull) {
     if (attr == 0 && o != 0) pos = outclose(env, pos);
@@ -150,9 +145,6 @@ int putspace(Run&, FormatEnv* env, int pos, uint32_t attr, int count) {
     pos = outspaces(env, pos, count, 0);
     env->oattr = attr;
     return pos;
-  }
-  if (env->oattr == attr && (attr & kAttrRules) == 0 && !env->outfull) {
-    return outspaces(env, pos, count, attr != 0 ? 9 : 0);  // the usual case: no change
   }
   return changespace(env, pos, attr, count);
 }

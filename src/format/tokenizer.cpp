@@ -58,76 +58,13 @@ size_t afterescapes(const char* line) {
   return i;
 }
 
-// What one scan of a text line keeps between bytes.
+// What one scan of a text line keeps between tokens.
 struct Scan {
   const char* line;
-  const char* word;  // start of the word being read; a word is pending when it is before p
-  int32_t spacing;   // spacing for the next token
-  uint32_t attr;     // attribute word of this line's tokens
-  bool made;         // a token has been made from this line
+  int32_t spacing;  // spacing for the next token
+  uint32_t attr;    // attribute word of this line's tokens
+  bool made;        // a token has been made from this line
 };
-
-void takeword(Run& r, FormatEnv* env, Scan& s, const char* end) {
-  addtoken(r, newtoken(r, s.line, end, s.word, s.spacing, env, s.attr), env);
-  s.spacing = 0;
-  s.made = true;
-  s.word = end;
-}
-
-// A double-byte character at p. A line whose first character is indented by spaces, full-width
-// spaces or escapes starts a new output line; Japanese text runs on from the previous line
-// without a space, except after Japanese punctuation.
-void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
-  Token* t = maketoken(r, p, 2, kTokDouble, s.attr);
-  bool first = r.tok.linestart;
-  if ((first && p != s.line) || (p == s.line && isfullspace(p))) {
-    t->type |= kTokNewLine;
-    wrapall(r, env);
-  } else if (first && env->head != nullptr && (env->tail->type & kTokDouble) &&
-             breakclass(env->tail) < 2) {
-    s.spacing = -1;
-  }
-  if (breakclass(t) > 0 && s.spacing == 0) s.spacing = -1;
-  t->prespace = s.spacing;
-  addtoken(r, t, env);
-  s.made = true;
-  r.tok.linestart = false;
-  s.word = p + 2;
-  s.spacing = breakclass(t) < 2 ? -1 : 0;
-}
-
-}  // namespace
-
-// A token and its text are one block, the text right after the record: one allocation per
-// token. A text given later by settext is a block of its own.
-Token* maketoken(Run& r, const char* text, size_t len, uint32_t type, uint32_t attr) {
-  Token* t = static_cast<Token*>(getmem(r, sizeof(Token) + len + 1));
-  char* own = reinterpret_cast<char*>(t + 1);
-  copybytes(own, text, len);
-  own[len] = '\0';
-  t->next = nullptr;
-  t->text = own;
-  t->type = type;
-  t->attr = attr;
-  t->prespace = 0;
-  t->len = static_cast<int32_t>(len);
-  t->cls = textclass(own, t->len, type);
-  return t;
-}
-
-void settext(Run& r, Token* token, char* text) {
-  if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
-  token->text = text;
-  token->len = static_cast<int32_t>(std::strlen(text));
-  token->cls = textclass(text, token->len, token->type);
-}
-
-void freetoken(Run& r, Token* token) {
-  if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
-  freemem(r, token);
-}
-
-namespace {
 
 // The spacing of the first token of an input line, which joins the text pending from earlier
 // lines. An indented line starts a new output line instead. Kept out of line, so that the
@@ -148,34 +85,79 @@ namespace {
   return (env->tail->type & kTokDouble) ? 0 : 1;
 }
 
-}  // namespace
-
-Token* newtoken(Run& r, const char* line, const char* end, const char* start, int32_t prespace,
-                FormatEnv* env, uint32_t attr) {
-  Token* t = maketoken(r, start, static_cast<size_t>(end - start), 0, attr);
+// A word, or one punctuation or bracket character, from start to end. Narrow text right after
+// text that is not narrow is glued to it. Made in the scan's own loop, as most tokens are.
+[[gnu::always_inline]] inline void takeword(Run& r, FormatEnv* env, Scan& s, const char* start,
+                                            const char* end) {
+  Token* t = maketoken(r, env, start, static_cast<size_t>(end - start), 0, s.attr);
+  int32_t prespace = s.spacing;
   if (r.tok.linestart) {
-    prespace = firstspacing(r, t, line, start, prespace, env);
+    prespace = firstspacing(r, t, s.line, start, prespace, env);
     r.tok.linestart = false;
   }
-  bool narrowafterwide =
-      (attr & kAttrNarrow) && env->head != nullptr && (env->tail->attr & kAttrNarrow) == 0;
-  t->prespace = narrowafterwide ? -1 : prespace;
-  return t;
+  if ((s.attr & kAttrNarrow) && env->head != nullptr && (env->tail->attr & kAttrNarrow) == 0) {
+    prespace = -1;
+  }
+  t->prespace = prespace;
+  addtoken(r, t, env);
+  s.spacing = 0;
+  s.made = true;
 }
 
-void addtoken(Run& r, Token* token, FormatEnv* env) {
-  if (r.settings.debug) {
-    int first = static_cast<signed char>(token->text[0]);
-    diagf(r, "<%s>%02x type=%02x attr=%04x prespace=%d\n", token->text,
-          static_cast<unsigned>(first), token->type, token->attr, token->prespace);
+// A double-byte character at p. A line whose first character is indented by spaces, full-width
+// spaces or escapes starts a new output line; Japanese text runs on from the previous line
+// without a space, except after Japanese punctuation.
+void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
+  Token* t = maketoken(r, env, p, 2, kTokDouble, s.attr);
+  if (r.tok.linestart) {
+    if (p != s.line || isfullspace(p)) {
+      t->type |= kTokNewLine;
+      wrapall(r, env);
+    } else if (env->head != nullptr && (env->tail->type & kTokDouble) &&
+               breakclass(env->tail) < 2) {
+      s.spacing = -1;
+    }
+    r.tok.linestart = false;
   }
-  token->next = nullptr;
-  if (env->head != nullptr) {
-    env->tail->next = token;
-  } else {
-    env->head = token;
+  if (t->cls > 0 && s.spacing == 0) s.spacing = -1;
+  t->prespace = s.spacing;
+  addtoken(r, t, env);
+  s.made = true;
+  s.spacing = breakclass(t) < 2 ? -1 : 0;
+}
+
+// A stretch of double-byte characters from p, full-width spaces counting as spacing (except in
+// raw mode, where they are characters); returns where it ends. A lead byte at the very end of
+// the text is no character: the scan stops there, and so does the line.
+const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
+  bool raw = (env->mode & kModeRaw) != 0;
+  while (isleadbyte(*p)) {
+    if (p[1] == '\0') return nullptr;
+    if (isfullspace(p) && !raw) {
+      s.spacing = s.spacing <= 0 ? 2 : s.spacing + 2;
+    } else {
+      takedouble(r, env, s, p);
+    }
+    p += 2;
   }
-  env->tail = token;
+  if (s.spacing < 0) s.spacing = 0;
+  return p;
+}
+
+// An attribute escape at p sets the attribute of the tokens after it; returns where it ends.
+const char* takeescape(Scan& s, const char* p) {
+  int n = escapelength(p);
+  uint32_t attr;
+  if (readhex(p + 1, n - 1, &attr)) s.attr = attr;
+  return p + n;
+}
+
+}  // namespace
+
+[[gnu::noinline]] void tracetoken(Run& r, const Token* token) {
+  int first = static_cast<signed char>(token->text[0]);
+  diagf(r, "<%s>%02x type=%02x attr=%04x prespace=%d\n", token->text, static_cast<unsigned>(first),
+        token->type, token->attr, token->prespace);
 }
 
 // The end of the text counts as a newline, so the last word of a line without one is kept.
@@ -183,52 +165,27 @@ void textline(Run& r, FormatEnv* env) {
   r.tok.linestart = true;
   tabstospaces(env->line);
   if (preline(r, env)) return;
-  Scan s{env->line, env->line, 0, env->attr, false};
+  Scan s{env->line, 0, env->attr, false};
   const char* p = s.line;
-  bool dbl = false;
   for (;;) {
+    if (kWordByte[static_cast<unsigned char>(*p)]) {
+      const char* end = skipword(p);
+      takeword(r, env, s, p, end);
+      p = end;
+    }
     char c = *p;
-    if (dbl) {
-      if (!isleadbyte(c)) {
-        dbl = false;
-        if (s.spacing < 0) s.spacing = 0;
-        continue;
-      }
-      if (p[1] == '\0') return;  // a lead byte at the end is no character
-      if (isfullspace(p) && (env->mode & kModeRaw) == 0) {
-        p += 2;
-        s.word = p;
-        s.spacing = s.spacing <= 0 ? 2 : s.spacing + 2;
-        continue;
-      }
-      takedouble(r, env, s, p);
-      p += 2;
-      continue;
-    }
-    if (kWordByte[static_cast<unsigned char>(c)]) {
-      p = skipword(p);
-      c = *p;
-    }
-    if (c == ' ') {  // a space ends the word before it and counts as spacing
-      if (s.word < p) takeword(r, env, s, p);
+    if (c == ' ') {  // spacing for the next token
       s.spacing++;
       p++;
-      s.word = p;
       continue;
     }
     if (isleadbyte(c)) {
-      if (s.word < p) takeword(r, env, s, p);
-      dbl = true;
-      s.word = p;
+      p = takedoubles(r, env, s, p);
+      if (p == nullptr) return;
       continue;
     }
-    if (s.word < p) takeword(r, env, s, p);
     if (c == '\v') {
-      int n = escapelength(p);
-      uint32_t attr;
-      if (readhex(p + 1, n - 1, &attr)) s.attr = attr;
-      p += n;
-      s.word = p;
+      p = takeescape(s, p);
       continue;
     }
     if (c == '\n' || c == '\0') {
@@ -240,15 +197,12 @@ void textline(Run& r, FormatEnv* env) {
       }
       if (c == '\0') return;
       p++;
-      s.word = p;
       continue;
     }
+    // One punctuation or bracket character.
     p++;
-    s.word = p;
     if (gluesleft(c) && s.spacing == 0) s.spacing = -1;
-    addtoken(r, newtoken(r, s.line, p, p - 1, s.spacing, env, s.attr), env);
-    s.spacing = 0;
-    s.made = true;
+    takeword(r, env, s, p - 1, p);
   }
 }
 

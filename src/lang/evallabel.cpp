@@ -6,6 +6,7 @@
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "output/output.h"
 
 namespace wem {
 namespace {
@@ -83,9 +84,8 @@ void putvalue(Run& r, Label& l, char style, int32_t value) {
       break;
     case 't':
       if (r.envs.top != nullptr && (r.envs.top->mode & kModeDevice)) {
-        // Bits 0x0004 to 0x4000 obey attrmask; underline, bold and the reference bits always pass.
-        uint32_t mask = static_cast<uint32_t>(r.vars.attrmask) & 0x7FFCu;
-        std::snprintf(buf, sizeof buf, "\v%08X", static_cast<uint32_t>(value) & ~mask);
+        std::snprintf(buf, sizeof buf, "\v%08X",
+                      maskattr(r.dev, static_cast<uint32_t>(value), kMaskCommand));
       }
       break;
     case 'x':

@@ -6,7 +6,6 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
-#include "output/output.h"
 
 namespace wem {
 
@@ -48,15 +47,6 @@ Macro* entry(Run& r, const char* arg) {
 }
 
 }  // namespace
-
-unsigned hashname(const char* name) {
-  uint32_t h = 0;
-  for (const char* p = name; *p; p++) {
-    int32_t byte = static_cast<signed char>(*p);
-    h = h * 31u + static_cast<uint32_t>(byte);
-  }
-  return h % kBuckets;
-}
 
 Macro* findmacro(Run& r, const char* name) {
   for (Macro* m = r.macros.buckets[hashname(name)]; m; m = m->next) {
@@ -103,11 +93,11 @@ int defmacro(Run& r, FormatEnv* env, const char* arg) {
     if (isdefend(r, env->line)) break;
     if (!atwrite) workseek(r, store, writepos, 0);
     atwrite = true;
-    putline(r, env->line, store);
+    workputs(r, env->line, store);
     writepos += static_cast<long>(std::strlen(env->line));
   }
   if (!atwrite) workseek(r, store, writepos, 0);
-  putline(r, kBodyEnd, store);
+  workputs(r, kBodyEnd, store);
   m->bodyend = worktell(r, store);
   workseek(r, store, readpos, 0);
   return 0;

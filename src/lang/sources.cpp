@@ -18,11 +18,11 @@ namespace {
 std::FILE* openfile(Run& r, const char* name) {
   std::string os = osname(r, name);
   if (name[0] == '@') {
-    std::FILE* f = findfile(os.c_str() + 1, "r");
+    std::FILE* f = findfile(os.c_str() + 1, "r", r.settings.prologuedir.c_str());
     if (f) return f;
     diagf(r, "file %s can't find.\n", name + 1);
   } else {
-    std::FILE* f = std::fopen(os.c_str(), "r");
+    std::FILE* f = openreadable(os.c_str(), "r");
     if (f) return f;
     diagf(r, "file %s can't open.\n", name);
   }

@@ -46,12 +46,12 @@ struct CaptureGuard {
   CaptureGuard& operator=(const CaptureGuard&) = delete;
 };
 
-int capture(Run& r, const char* text) {
-  if (!workfind(r, r.dev.pagebuf)) r.dev.pagebuf = workcreate(r, 2049);
-  Stream pagebuf = r.dev.pagebuf;
+int capture(Run& r, FormatEnv* env, const char* text) {
+  if (!workfind(r, r.io.pagebuf)) r.io.pagebuf = workcreate(r, 2049);
+  Stream pagebuf = r.io.pagebuf;
   CaptureGuard guard(r, pagebuf);
   setvar(r, "pagebuf", workfind(r, pagebuf)->number);
-  printline(r, text, pagebuf);
+  printline(r, env, text, pagebuf);
   return 0;
 }
 
@@ -96,13 +96,14 @@ uint32_t lineattr(const char* line) {
   return f;
 }
 
+// The one place where output takes the current environment: the line leaves from it.
 int putline(Run& r, const char* text, Stream stream) {
   if (!*text) return 0;
   if (workfind(r, stream)) return workputs(r, text, stream);
-  FormatEnv* top = r.envs.top;
-  if (r.envs.cur == top && (top->mode & kModeCapture)) return capture(r, text);
-  if (r.envs.cur->mode & kModeRaw) return putraw(r, text, stream);
-  printline(r, text, stream);
+  FormatEnv* env = r.envs.cur;
+  if (env == r.envs.top && (env->mode & kModeCapture)) return capture(r, env, text);
+  if (env->mode & kModeRaw) return putraw(r, text, stream);
+  printline(r, env, text, stream);
   return workerror(r, stream) ? -1 : 0;
 }
 

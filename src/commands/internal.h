@@ -1,0 +1,36 @@
+// Helpers shared by the files of the buffer commands: the name words of their arguments, their
+// two reports, and the bounded line cuts of .rb and .jb.
+#pragma once
+
+#include "driver/run.h"
+
+namespace wem {
+
+// Name words (buffers.cpp).
+// The end of the word starting at text: the first space, tab, line feed or terminator, with
+// Shift-JIS pairs stepped over whole.
+char* wordend(char* text);
+// Cuts the first word out of the argument text in place and returns it; none for no argument
+// or an empty word.
+char* cutname(char* arg);
+// Splits the argument text in place into up to max words separated by blanks and line feeds;
+// returns the number of words found.
+int splitwords(char* arg, char** words, int max);
+// The buffer named by a variable, or none.
+Stream namedbuffer(Run& r, const char* name);
+// The two reports of the buffer commands: a missing name, and a name that names no buffer.
+void nonamereport(Run& r, const char* command);
+void nobufferreport(Run& r, const char* name);
+
+// Line cuts that never pass a line buffer's end or split a character (buffers.cpp).
+// Length in bytes of the character at text: a Shift-JIS pair, a whole attribute escape, or one
+// byte; 0 at the terminator. Never reaches past the terminator.
+int unitlength(const char* text);
+// The longest prefix of the first n bytes of text, made of whole characters, that is at most
+// limit bytes long.
+int fitunits(const char* text, int n, int limit);
+
+// The blanks that stand for a line in a joined column once its buffer has run out (join.cpp).
+void blankcopy(char* line);
+
+}  // namespace wem
