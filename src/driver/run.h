@@ -321,11 +321,12 @@ struct PendingLine {
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources
-// being read, and what decoding met on the line being read.
+// being read, what decoding met on the line being read, and the text being written out.
 struct Edges {
   UserArea area;
   std::unordered_map<std::FILE*, PendingLine> files;
   DecodeNotes notes;
+  std::string out;
 };
 
 struct Run {

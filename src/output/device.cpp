@@ -3,13 +3,15 @@
 // or PDF text operators, each a table of what to do at a font switch, at a double-byte cell, at
 // a single byte and before a device macro. JIS conversion and fixed two-byte output combine
 // with any of them. The user's device macros run where the device must switch fonts, open a
-// string or return the carriage.
+// string or return the carriage. With -u, plain bytes and printer text on a plain stream go out
+// in UTF-8; the device strings keep the code their fonts read.
 #include <cstdio>
 
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -73,6 +75,21 @@ void plaincell(Out& o, const unsigned char* cell) {
 void plainbyte(Out& o, unsigned char c) {
   char one[2] = {static_cast<char>(c), 0};
   put(o, one);
+}
+
+// The cells in UTF-8, each written whole. A cell cut short by the end of the text is written
+// up to its end.
+void utf8cell(Out& o, const unsigned char* cell) {
+  pututf8(o.r, reinterpret_cast<const char*>(cell),
+          cell[0] == 0   ? 0
+          : cell[1] == 0 ? 1
+                         : 2,
+          o.stream);
+}
+
+void utf8byte(Out& o, unsigned char c) {
+  char one = static_cast<char>(c);
+  pututf8(o.r, &one, 1, o.stream);
 }
 
 // Printer text: the bytes, with the font switch macros around double-byte text unless the
@@ -254,22 +271,25 @@ void bothclose(Out& o) {
 }
 
 constexpr Code kPlain{nothing, nothing, plaincell, plainbyte, nothing};
+constexpr Code kPlainUtf8{nothing, nothing, utf8cell, utf8byte, nothing};
 constexpr Code kPrinter{printertodouble, printertosingle, plaincell, plainbyte, nothing};
+constexpr Code kPrinterUtf8{printertodouble, printertosingle, utf8cell, utf8byte, nothing};
 constexpr Code kPostScript{printertodouble, pstosingle, pscell, psbyte, psclose};
 constexpr Code kPdf{pdftodouble, pdftosingle, pdfcell, pdfbyte, pdfclose};
 // With both bits the font switches follow PDF and the text PostScript.
 constexpr Code kBoth{pdftodouble, pdftosingle, pscell, psbyte, bothclose};
 
 void Out::choose() {
+  bool utf8 = r.settings.utf8 && plaincode(d, env) && !workfind(r, stream);
   if (!(env->mode & kModeDevice)) {
-    code = &kPlain;
+    code = utf8 ? &kPlainUtf8 : &kPlain;
     jis = fixed = false;
     return;
   }
   int32_t bits = d.outcode;
   bool ps = (bits & kOutPostScript) != 0;
   bool pdf = (bits & kOutPdf) != 0;
-  code = ps && pdf ? &kBoth : ps ? &kPostScript : pdf ? &kPdf : &kPrinter;
+  code = ps && pdf ? &kBoth : ps ? &kPostScript : pdf ? &kPdf : utf8 ? &kPrinterUtf8 : &kPrinter;
   jis = (bits & kOutJis) != 0;
   fixed = (bits & kOutFixed) != 0;
 }
@@ -316,6 +336,11 @@ int putsingle(Out& o, const char* text, int dbl) {
 }
 
 }  // namespace
+
+bool plaincode(const Device& d, const FormatEnv* env) {
+  constexpr int32_t kConverted = kOutJis | kOutFixed | kOutPostScript | kOutPdf;
+  return !(env->mode & kModeDevice) || !(d.outcode & kConverted);
+}
 
 void jiscode(unsigned char* cell) {
   int s1 = cell[0];

@@ -23,6 +23,10 @@ int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl);
 void devmacro(Run& r, FormatEnv* env, Stream stream, const char* name, const char* arg);
 // Ends an open PDF text object at a page end, as a form feed does, without counting a page.
 void endpdftext(Run& r, FormatEnv* env, Stream stream);
+// True when the writer puts text on the stream as it is, as plain bytes or printer text: the
+// device bit off, or on without JIS, fixed two-byte, PostScript or PDF. Such text is what -u
+// writes in UTF-8.
+bool plaincode(const Device& d, const FormatEnv* env);
 // Converts a Shift-JIS double-byte cell in place to its JIS X 0208 code.
 void jiscode(unsigned char* cell);
 

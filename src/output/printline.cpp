@@ -1,6 +1,7 @@
 // Line rendering: turns one formatted line into the passes its attributes need (half-line
 // feeds, upper-line and rule passes, underline and bold overprinting, the main pass and the
-// vertical-rule pass). A plain line in plain output takes a single fast write instead.
+// vertical-rule pass). A plain line in plain output takes a single fast write instead, in UTF-8
+// with -u.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "buffers/buffers.h"
 #include "output/output.h"
+#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -93,7 +95,9 @@ void fastpass(Run& r, const char* line, Stream stream) {
     kj = kKjSingle;
     p++;
   }
-  if (*p == 0)
+  if (r.settings.utf8)
+    pututf8(r, line, static_cast<size_t>(p - line), stream);
+  else if (*p == 0)
     workputs(r, line, stream);
   else
     putspan(r, line, p, stream);

@@ -1,11 +1,13 @@
 // Output stream entry: every finished line arrives here. A work buffer stores it unchanged;
 // page capture renders it into the page buffer; raw mode writes it without its attribute
-// escapes; otherwise it is rendered in passes onto the plain stream.
+// escapes (in UTF-8 with -u, unless they are device text); otherwise it is rendered in passes
+// onto the plain stream.
 #include <cstring>
 
 #include "buffers/buffers.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -70,6 +72,25 @@ int putraw(Run& r, const char* text, Stream stream) {
   return 0;
 }
 
+// Raw output with -u, where the device writer would write the text as it is: the stretches
+// between the attribute escapes in UTF-8. Device text (PostScript, PDF, JIS, fixed two-byte)
+// goes out as putraw writes it.
+int putrawutf8(Run& r, const char* text, Stream stream) {
+  const char* p = text;
+  while (*p) {
+    if (*p == '\v') {
+      uint32_t h, a;
+      p += readescape(p, &h, &a);
+      continue;
+    }
+    const char* end = std::strchr(p, '\v');
+    if (end == nullptr) end = p + std::strlen(p);
+    if (pututf8(r, p, static_cast<size_t>(end - p), stream) < 0) return -1;
+    p = end;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int readescape(const char* p, uint32_t* h, uint32_t* a) {
@@ -102,7 +123,10 @@ int putline(Run& r, const char* text, Stream stream) {
   if (workfind(r, stream)) return workputs(r, text, stream);
   FormatEnv* env = r.envs.cur;
   if (env == r.envs.top && (env->mode & kModeCapture)) return capture(r, env, text);
-  if (env->mode & kModeRaw) return putraw(r, text, stream);
+  if (env->mode & kModeRaw) {
+    if (r.settings.utf8 && plaincode(r.dev, env)) return putrawutf8(r, text, stream);
+    return putraw(r, text, stream);
+  }
   printline(r, env, text, stream);
   return workerror(r, stream) ? -1 : 0;
 }

@@ -1,9 +1,10 @@
-// UTF-8 at the run's edges: the codec applied to command-line text and names with the run's
-// table of user-defined codes, and the reports of what decoding met.
+// UTF-8 at the run's edges: the codec applied to command-line text, names and output with the
+// run's table of user-defined codes, and the reports of what decoding met.
 #include "text/edges.h"
 
 #include <cstdio>
 
+#include "buffers/buffers.h"
 #include "driver/driver.h"
 
 namespace wem {
@@ -18,6 +19,15 @@ std::string innertext(Run& r, const std::string& text) {
 std::string osname(Run& r, const char* name) {
   if (!r.settings.utf8) return name;
   return encodetext(r.edges.area, name);
+}
+
+// The encoded text is made in one string kept for the run, so a write allocates nothing once the
+// string has grown to the longest text.
+int pututf8(Run& r, const char* text, size_t len, Stream stream) {
+  std::string& out = r.edges.out;
+  out.clear();
+  encodeutf8(r.edges.area, text, len, out);
+  return workputs(r, out.c_str(), stream);
 }
 
 void reportnotes(Run& r) {

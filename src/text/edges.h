@@ -1,8 +1,10 @@
 // UTF-8 at the run's edges with the run's state: text entering the run as an argument is decoded,
-// names going to the operating system are encoded, and what decoding met is reported with the
-// source and line it came from. Without -u every one of these leaves the text as it is.
+// names going to the operating system and text going to a plain output stream are encoded, and
+// what decoding met is reported with the source and line it came from. Without -u the first
+// two leave the text as it is; the output writer is called only with -u.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "driver/run.h"
@@ -13,6 +15,8 @@ namespace wem {
 std::string innertext(Run& r, const std::string& text);
 // A name as the operating system is to be given it.
 std::string osname(Run& r, const char* name);
+// Writes len bytes of internal text to a plain stream in UTF-8; the result is the write's.
+int pututf8(Run& r, const char* text, size_t len, Stream stream);
 // Warns of what decoding the current source's line met: bytes that were not UTF-8 (once for the
 // line) and characters replaced for want of a free code (once for the run each). Called when
 // the line has been counted, so the warning names it.

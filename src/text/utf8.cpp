@@ -233,9 +233,10 @@ void encodeutf8(const UserArea& area, const char* text, size_t len, std::string&
   const auto* s = reinterpret_cast<const unsigned char*>(text);
   for (size_t i = 0; i < len;) {
     unsigned char b = s[i];
-    if (b < 0x80) {
-      out += static_cast<char>(b);
-      i++;
+    if (b < 0x80) {  // a stretch of ASCII goes in at once
+      size_t from = i;
+      while (i < len && s[i] < 0x80) i++;
+      out.append(text + from, i - from);
       continue;
     }
     char32_t c = kReplacement;

@@ -1,7 +1,7 @@
-// UTF-8 input with -u: every line entering the run as text (files, standard input, .so files,
-// -x texts) is decoded where it enters, once, into the internal CP932 code; the line limit
-// applies to the decoded line; names go to the system in UTF-8; the diagnostics stream is UTF-8.
-// Standard output is checked in the internal code, which the device writer writes as it is.
+// UTF-8 with -u: every line entering the run as text (files, standard input, .so files, -x
+// texts) is decoded where it enters, once, into the internal CP932 code; the line limit applies
+// to the decoded line; names go to the system in UTF-8; plain output and the diagnostics stream
+// are UTF-8. .cw writes its bytes as they are, so it shows the internal code.
 #include "e2e/runner.h"
 
 namespace {
@@ -12,9 +12,10 @@ const std::vector<std::string> kPlain = {"-u", "-t", "-nf", "-nj", "doc.txt"};
 // Lines as long as a line buffer holds are set whole.
 const std::vector<std::string> kWide = {"-u", "-t", "-nf", "-nj", "-ll", "1024", "doc.txt"};
 
-// 日, 本 and the geta mark in UTF-8 and in CP932.
+// 日, 本, é and the geta mark in UTF-8 and in CP932 (é under the top user-defined code).
 const std::string kSun = "\xE6\x97\xA5";
 const std::string kBook = "\xE6\x9C\xAC";
+const std::string kAcute = "\xC3\xA9";
 const std::string kGeta = "\xE3\x80\x93";
 const std::string kSunSjis = "\x93\xFA";
 const std::string kBookSjis = "\x96\x7B";
@@ -36,29 +37,24 @@ std::string usercode(int index) {
   return {static_cast<char>(0xF0 + index / 188), static_cast<char>(t < 63 ? 0x40 + t : 0x41 + t)};
 }
 
-// 1,880 characters CP932 lacks, 470 a line, take every user-defined code from the top down;
-// the next one has none left and is replaced, reported once.
+// 1,880 characters CP932 lacks, 470 a line, take every user-defined code from the top down
+// (.cw shows the first and the last, before the text line that waits for the next line) and
+// come back as themselves; the next one has none left and is replaced, reported once.
 Case fullarea() {
   std::string doc;
-  std::string out;
   for (int line = 0; line < 4; line++) {
-    for (int i = 0; i < 470; i++) {
-      int k = line * 470 + i;
-      doc += utf8of(0x20000 + k);
-      out += usercode(1879 - k);
-    }
+    for (int i = 0; i < 470; i++) doc += utf8of(0x20000 + line * 470 + i);
     doc += "\n";
-    out += "\n";
   }
-  doc += utf8of(0x20758) + utf8of(0x20758) + "\n" + utf8of(0x20758) + "\n";
-  out += "\x81\xAC\x81\xAC\n\x81\xAC\n";
+  std::string lost = utf8of(0x20758);
   return {"a character with no code left is replaced and reported once",
           kWide,
           "",
-          out,
+          doc + usercode(1879) + usercode(0) + "\n" + kGeta + kGeta + "\n" + kGeta + "\n",
           "wem 2.233: doc.txt(5)(40)<no code left for U+20758: replaced by " + kGeta + ">\n",
           0,
-          {{"doc.txt", doc}}};
+          {{"doc.txt", doc + lost + lost + "\n.cw " + utf8of(0x20000) + utf8of(0x20757) + "\\n\n" +
+                           lost + "\n"}}};
 }
 
 // A .wl line that fills the room, its loop's line being the rest of the line; a wrong position
@@ -70,17 +66,17 @@ const std::string kTicks =
     "> doc.txt(7)\n";
 
 const Case kCases[] = {
-    {"kanji become their CP932 pairs",
+    {"kanji come back as they went in; inside they are CP932 pairs, which .cw writes",
      kPlain,
      "",
-     kSunSjis + kBookSjis + "\n",
+     kSunSjis + kBookSjis + "\n" + kSun + kBook + "\n",
      "",
      0,
-     {{"doc.txt", kSun + kBook + "\n"}}},
+     {{"doc.txt", ".cw " + kSun + kBook + "\\n\n" + kSun + kBook + "\n"}}},
     {"a byte-order mark at the start of a file is skipped, elsewhere kept",
      kPlain,
      "",
-     "a\xF9\xFC"
+     "a\xEF\xBB\xBF"
      "b\nin\n",
      "wem 2.233: doc.txt(1)(5)<first>\n",
      0,
@@ -96,28 +92,29 @@ const Case kCases[] = {
     {"invalid bytes become the geta mark, reported once for the line",
      kPlain,
      "",
-     "ok\n\x81\xACx\x81\xAC\n",
+     "ok\n" + kGeta + "x" + kGeta + "\n",
      "wem 2.233: doc.txt(2)(28)<invalid UTF-8 replaced by " + kGeta + ">\n",
      0,
      {{"doc.txt", "ok\n\xFFx\xE6\x97\n"}}},
     {"characters CP932 lacks keep a user-defined code each, a four-byte one too",
      kPlain,
      "",
-     "caf\xF9\xFC \xF9\xFB \xF9\xFC\n",
+     "\xF9\xFC\xF9\xFB\xF9\xFC\ncaf" + kAcute + " \xF0\x9F\x98\x80 " + kAcute + "\n",
      "",
      0,
-     {{"doc.txt", "caf\xC3\xA9 \xF0\x9F\x98\x80 \xC3\xA9\n"}}},
+     {{"doc.txt", ".cw " + kAcute + "\xF0\x9F\x98\x80" + kAcute + "\\n\ncaf" + kAcute +
+                      " \xF0\x9F\x98\x80 " + kAcute + "\n"}}},
     {"a character CP932 lacks counts two columns",
      {"-u", "-t", "-nj", "-ll", "3", "doc.txt"},
      "",
-     "\xF9\xFC\na\n",
+     kAcute + "\na\n",
      "",
      0,
      {{"doc.txt", "\xC3\xA9 a\n"}}},
     {"half-width katakana count one column each",
      {"-u", "-t", "-nj", "-ll", "4", "doc.txt"},
      "",
-     "\xB1\xB2 a\n",
+     "\xEF\xBD\xB1\xEF\xBD\xB2 a\n",
      "",
      0,
      {{"doc.txt", "\xEF\xBD\xB1\xEF\xBD\xB2 a\n"}}},
@@ -125,28 +122,28 @@ const Case kCases[] = {
     {"the line limit applies to the decoded line",
      kWide,
      "",
-     repeat(kSunSjis, 400) + "\n",
+     repeat(kSun, 400) + "\n",
      "",
      0,
      {{"doc.txt", repeat(kSun, 400) + "\n"}}},
     {"a decoded line longer than the room is cut between characters",
      kWide,
      "",
-     repeat(kSunSjis, 511) + "\n" + repeat(kSunSjis, 89) + "\n",
+     repeat(kSun, 511) + "\n" + repeat(kSun, 89) + "\n",
      "",
      0,
      {{"doc.txt", repeat(kSun, 600) + "\n"}}},
     {"CR LF line ends",
      kPlain,
      "",
-     kSunSjis + "\n" + kBookSjis + "\n",
+     kSun + "\n" + kBook + "\n",
      "",
      0,
      {{"doc.txt", kSun + "\r\n" + kBook + "\r\n"}}},
     {".wl finds its line again",
      kPlain,
      "",
-     kSunSjis + "2\n" + kSunSjis + "1\ndone\n",
+     kSun + "2\n" + kSun + "1\ndone\n",
      "",
      0,
      {{"doc.txt", ".ex i=2\n.wl i\n.{\n.es " + kSun + "%(i)\n.ex i-=1\n.}\ndone\n"}}},
@@ -167,15 +164,15 @@ const Case kCases[] = {
     {"macro bodies and buffers hold decoded text and are not decoded again",
      kPlain,
      "",
-     kSunSjis + kBookSjis + " \xF9\xFC\n" + kBookSjis + "\n",
+     kSun + kBook + " " + kAcute + "\n" + kBook + "\n",
      "",
      0,
-     {{"doc.txt", ".de m\n" + kSun + kBook + " $1\n.ed\n.m \xC3\xA9\n.ob b\n.wb b 1\n" + kBook +
-                      "\n.ub b\n"}}},
+     {{"doc.txt", ".de m\n" + kSun + kBook + " $1\n.ed\n.m " + kAcute + "\n.ob b\n.wb b 1\n" +
+                      kBook + "\n.ub b\n"}}},
     {"standard input through a pipe",
      {"-u", "-t", "-nf", "-nj"},
      kSun + "\n",
-     kSunSjis + "\n",
+     kSun + "\n",
      "",
      0,
      {},
@@ -184,7 +181,7 @@ const Case kCases[] = {
     {"an -x text is decoded",
      {"-u", "-t", "-nf", "-nj", "-x", kSun + kBook},
      "",
-     kSunSjis + kBookSjis + "\n"},
+     kSun + kBook + "\n"},
     {".so and searched names reach the system in UTF-8",
      kPlain,
      "",
@@ -216,5 +213,77 @@ const Case kCases[] = {
 };
 
 WEM_E2E_SUITE(Utf8Input, kCases);
+
+// 十二, the Japanese numerals of 12, in UTF-8; ｱ (half-width katakana) in UTF-8 and in CP932.
+const std::string kTwelve = "\xE5\x8D\x81\xE4\xBA\x8C";
+const std::string kKana = "\xEF\xBD\xB1";
+const std::string kKanaSjis = "\xB1";
+
+// A kanji line and a line of half-width katakana and a letter, with device output in the output
+// code given.
+Case device(const char* why, int outcode, const std::string& out) {
+  return {why,
+          {"-u", "-t", "-p", "-nf", "-x", ".ex outcode=" + std::to_string(outcode), "doc.txt"},
+          "",
+          out,
+          "",
+          0,
+          {{"doc.txt", kSun + "\n" + kKana + "A\n"}}};
+}
+
+// Output with -u: plain bytes and printer text on a plain stream are UTF-8, whichever way they
+// are written (a plain line at once, cells through the device writer, raw lines); device codes
+// and work buffers keep the internal code.
+const Case kOutput[] = {
+    {"text the formatter makes comes out in UTF-8",
+     {"-u", "-t", "-x", ".es %K(12)"},
+     "",
+     kTwelve + "\n"},
+    {"bold passes on printer text write each cell in UTF-8",
+     {"-u", "-t", "-p", "doc.txt"},
+     "",
+     repeat("     " + kSun + "  \r", 4) + kTwelve + " " + kSun + kBook + "\n",
+     "",
+     0,
+     {{"doc.txt", ".es %K(12) %t(2)" + kSun + "%t(0)" + kBook + "\n"}}},
+    {"printer text: the font switch macros around a kanji, the kana in UTF-8",
+     {"-u", "-t", "-p", "doc.txt"},
+     "",
+     "a<" + kSun + ">" + kKana + "\n",
+     "",
+     0,
+     {{"doc.txt", ".de KI\n.cw <\n.ed\n.de KO\n.cw >\n.ed\na" + kSun + kKana + "\n"}}},
+    device("JIS output keeps its codes and single bytes", 1, "F|\n" + kKanaSjis + "A\n"),
+    device("fixed two-byte output keeps its bytes", 2,
+           kSunSjis + "\n" + kKanaSjis + std::string(1, '\0') + "A\n"),
+    device("PostScript strings keep the CP932 codes", 4,
+           "<93fa> s\nLF\n(" + kKanaSjis + "A) s LF\n"),
+    device("PDF strings keep the CP932 codes", 8,
+           "BT %%2\n<93fa> Tj %%2\n(" + kKanaSjis + "A) Tj\n"),
+    {"raw lines are written in UTF-8 without their attribute escapes",
+     {"-u", "-t", "-p", "doc.txt"},
+     "",
+     kSun + kKana + kBook + "\n",
+     "",
+     0,
+     {{"doc.txt", ".ex mode=mode|4\n.nf\n.es " + kSun + "%t(2)" + kKana + "%t(0)" + kBook + "\n"}}},
+    {"a work buffer holds the internal code: two bytes and a line feed",
+     {"-u", "-t", "doc.txt"},
+     "",
+     "3\n",
+     "",
+     0,
+     {{"doc.txt", ".ob b\n.wb b 5 1024\n" + kSun + "\n.sb b\n.es %(rc)\n"}}},
+    {"an -o file is written in UTF-8",
+     {"-u", "-t", "-o", "out.txt", "doc.txt"},
+     "",
+     "",
+     "",
+     0,
+     {{"doc.txt", kSun + "\n"}},
+     {{"out.txt", kSun + "\n"}}},
+};
+
+WEM_E2E_SUITE(Utf8Output, kOutput);
 
 }  // namespace
