@@ -1,11 +1,12 @@
 #!/usr/bin/env perl
-# Builds the fuzz seed corpus: every document of the examples and every document of the regress
-# tree (standard inputs, input files, expected outputs, diagnostics and files alike), each
-# behind the two option bytes that the fuzz target reads first.
+# Builds the fuzz seed corpus: every document of the examples (UTF-8, and in Shift-JIS) and every
+# document of the regress tree (standard inputs, input files, expected outputs, diagnostics and
+# files alike), each behind the two option bytes that the fuzz target reads first.
 # Usage: fuzz/mkseeds.pl OUTDIR   (run from the project root)
 use strict;
 use warnings;
 use File::Find;
+use Encode qw(decode encode);
 
 my $out = shift or die "usage: $0 OUTDIR\n";
 mkdir $out unless -d $out;
@@ -34,6 +35,10 @@ my %docs;
 for my $file (@files) {
   my $doc = slurp($file);
   $docs{$doc} = 1 if length($doc) >= 3;
+}
+# The examples are UTF-8; their Shift-JIS editions are what the program reads without -u.
+for my $file (grep { -f } glob("examples/*")) {
+  $docs{encode('cp932', decode('UTF-8', slurp($file)))} = 1;
 }
 
 my $n = 0;

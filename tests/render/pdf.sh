@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PDF through the pdf.mac prologue, opened with qpdf and Poppler's tools: every file must pass
 # qpdf's check, render with pdftoppm without a message, have the right number of pages inside
-# the margins, and give back its words in order through pdftotext, Japanese included. The
+# the margins, and give back its words in order through pdftotext, Japanese included (the UTF-8
+# example read with -u gives the same file as its Shift-JIS edition read without). The
 # page numbers of the contents and the index link to their pages; the outline, the document
 # information and the page labels are read back with qpdf; the glyphs keep the grid and leave
 # space between the lines.
@@ -47,12 +48,20 @@ for d in $dests; do
   case " $kids" in *" $d "*) ;; *) fail "english: a link goes to object $d, not a page" ;; esac
 done
 
-run "$work/japanese.pdf" "$wem" -p "$src/lib/pdf.mac" "$src/examples/japanese.txt"
-document japanese "$work/japanese.pdf" 3
-inorder japanese "$work/japanese.txt" "市民農園だより 春号 一頁" "春の市民農園" "第一章 あらまし" \
-  "今年の春は、農園にとってよい季節でした。" "水やり当番表を読んでください。" "作物 今年 去年" \
-  "早生ジャガイモ 41 38" "１" "二頁 春号 市民農園だより" "第五章 会計" "三頁" "目次" "収穫" \
-  "会計" "索引" "共同基金 2" "農園 1"
+# The Japanese example is UTF-8: read with -u, and in its Shift-JIS edition without. Both give
+# the same file, whose text is the source's.
+iconv -f UTF-8 -t CP932 "$src/examples/japanese.txt" >"$work/japanese-sjis.doc"
+run "$work/japanese.pdf" "$wem" -p "$src/lib/pdf.mac" "$work/japanese-sjis.doc"
+run "$work/japanese-u.pdf" "$wem" -u -p "$src/lib/pdf.mac" "$src/examples/japanese.txt"
+cmp -s "$work/japanese.pdf" "$work/japanese-u.pdf" ||
+  fail "japanese: the UTF-8 example with -u and its Shift-JIS edition make different files"
+for ja in japanese japanese-u; do
+  document $ja "$work/$ja.pdf" 3
+  inorder $ja "$work/$ja.txt" "市民農園だより 春号 一頁" "春の市民農園" "第一章 あらまし" \
+    "今年の春は、農園にとってよい季節でした。" "水やり当番表を読んでください。" "作物 今年 去年" \
+    "早生ジャガイモ 41 38" "１" "二頁 春号 市民農園だより" "第五章 会計" "三頁" "目次" "収穫" \
+    "会計" "索引" "共同基金 2" "農園 1"
+done
 margins japanese "$work/japanese.pdf"
 
 # Characters that PDF strings escape, attributes, rules and a Shift-JIS word in one line.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PostScript through the ps.mac prologue, rendered by Ghostscript: every document must render
 # without an error, with the right number of pages inside the margins, and Ghostscript's text
-# extraction must give back its words in order, Japanese included. The prologue forgives a
+# extraction must give back its words in order, Japanese included (the UTF-8 example read with
+# -u gives the same file as its Shift-JIS edition read without). The prologue forgives a
 # missing -p and stops when it comes after the text.
 # Usage: ps.sh WEM SOURCE-DIR
 wem=$1
@@ -36,7 +37,13 @@ inorder english "$work/english.txt" "Garden Report Spring Page 1" "THE GARDEN IN
 margins english "$work/english.ps"
 slips english-slips "$src/lib/ps.mac" "$src/examples/english.txt" "$work/english.ps"
 
-run "$work/japanese.ps" "$wem" -p "$src/lib/ps.mac" "$src/examples/japanese.txt"
+# The Japanese example is UTF-8: its Shift-JIS edition without -u, and the example itself with
+# -u, which gives the same file.
+iconv -f UTF-8 -t CP932 "$src/examples/japanese.txt" >"$work/japanese-sjis.doc"
+run "$work/japanese.ps" "$wem" -p "$src/lib/ps.mac" "$work/japanese-sjis.doc"
+run "$work/japanese-u.ps" "$wem" -u -p "$src/lib/ps.mac" "$src/examples/japanese.txt"
+cmp -s "$work/japanese.ps" "$work/japanese-u.ps" ||
+  fail "japanese: the UTF-8 example with -u and its Shift-JIS edition make different files"
 document japanese "$work/japanese.ps" 3
 gstext "$work/japanese.ps" "$work/japanese.txt"
 inorder japanese "$work/japanese.txt" "市民農園だより 春号 一頁" "春の市民農園" "第一章 あらまし" \
