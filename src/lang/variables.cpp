@@ -103,6 +103,7 @@ constexpr Builtin kBuiltins[] = {
     {"argc", argcount, nullptr},
     {"pagec", [](Run& r) { return r.envs.live; }, nullptr},
     {"pagenum", [](Run& r) { return r.page.pagenum; }, nullptr},
+    {"utf8", [](Run& r) { return r.settings.utf8 ? 1 : 0; }, nullptr},  // -u
 };
 
 // Each built-in name sits alone in its bucket of the variable table's hash. The bucket then

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The terminal device, tty.mac: the exact bytes of the SGR sequences for a table of attributes,
-# rules and tables, pages with and without their headers and footers, and a document that a
-# terminal shows the same whether it is written straight to it or paged with less -R (tmux
-# captures both screens).
+# rules and tables, in Shift-JIS and in UTF-8 (-u, with rules in box-drawing characters), pages
+# with and without their headers and footers, and a document that a terminal shows the same
+# whether it is written straight to it or paged with less -R (tmux captures both screens).
 # Usage: tty.sh WEM SOURCE-DIR
 wem=$1
 src=$2
@@ -11,12 +11,12 @@ tty=$src/lib/tty.mac
 e=$'\033'
 
 # sgr WHAT EXPECTED LINE...: the document of the lines, set without pages, gives exactly the
-# expected output.
+# expected output; flags, when set, go before the others.
 sgr() {
   local what=$1 want=$2
   shift 2
   printf '%s\n' "$@" >"$work/sgr.doc"
-  run "$work/sgr.out" "$wem" -t -p "$tty" "$work/sgr.doc" || return
+  run "$work/sgr.out" "$wem" ${flags:-} -t -p "$tty" "$work/sgr.doc" || return
   expect "$what" "$(printf '%q' "$want")" "$(printf '%q' "$(cat "$work/sgr.out"; echo .)")"
 }
 
@@ -54,6 +54,16 @@ sgr "table" "Crop  |Yield
 Beans |Heavy
 ." '.ob a' '.ob b' '.wb a 0 6' '.{' '.nf' 'Crop' 'Beans' '.}' '.wb b 0 5' '.{' '.nf' 'Yield' \
   'Heavy' '.}' '.jb a b' '.rb a'
+# With -u the page is UTF-8, its text and its rules alike, which are box-drawing characters:
+# horizontal U+2500, vertical U+2502, crossing U+253C.
+flags=-u sgr "-u: rules" "────││┼┼┼   end
+." '.es %t(64)-_~=|!+*#a1.%t(0)end'
+flags=-u sgr "-u: table" "作物  │収穫
+Beans │Heavy
+." '.ob a' '.ob b' '.wb a 0 6' '.{' '.nf' '作物' 'Beans' '.}' '.wb b 0 5' '.{' '.nf' '収穫' \
+  'Heavy' '.}' '.jb a b' '.rb a'
+flags=-u sgr "-u: double-width Japanese" "${e}[0;1mあい    ${e}[0m.
+." '.es %t(4)あい%t(0).'
 
 # Pages: the form feed between them is kept; with ttyflow the headers, footers and form feeds
 # go, and the empty lines that end a page are kept to one.
@@ -86,8 +96,8 @@ if command -v tmux >/dev/null 2>&1 && command -v less >/dev/null 2>&1; then
   # DONE shows on it.
   screen() {
     local i
-    tmux -S "$work/tmux" -f /dev/null new-session -d -s "$1" -x 80 -y 40 \
-      "env LESS= LESSOPEN= LESSHISTFILE=- $2; sleep 60"
+    tmux -S "$work/tmux" -u -f /dev/null new-session -d -s "$1" -x 80 -y 40 \
+      "env LANG=C.UTF-8 LC_ALL=C.UTF-8 LESS= LESSOPEN= LESSHISTFILE=- $2; sleep 60"
     for i in $(seq 1 100); do
       tmux -S "$work/tmux" capture-pane -p -t "$1" | grep -q "$3" && break
       sleep 0.1
@@ -95,15 +105,23 @@ if command -v tmux >/dev/null 2>&1 && command -v less >/dev/null 2>&1; then
     tmux -S "$work/tmux" capture-pane -p -e -t "$1" >"$work/$1.screen"
     tmux -S "$work/tmux" kill-session -t "$1"
   }
-  screen cat "cat '$work/screen.tty'; echo @@end@@" '@@end@@'
-  screen less "less -R '$work/screen.tty'" '(END)'
+  # The same document with -u in a UTF-8 terminal: its rules in box-drawing characters.
+  run "$work/screen-u.tty" "$wem" -u -p "$tty" "$work/screen.doc"
+  # shown NAME RULE: cat and less -R show the same screen of the file NAME.tty, with its text
+  # and the table's rule.
+  shown() {
+    screen "$1-cat" "cat '$work/$1.tty'; echo @@end@@" '@@end@@'
+    screen "$1-less" "less -R '$work/$1.tty'" '(END)'
+    head -n 24 "$work/$1-cat.screen" >"$work/$1-cat.top"
+    head -n 24 "$work/$1-less.screen" >"$work/$1-less.top"
+    cmp -s "$work/$1-cat.top" "$work/$1-less.top" || fail "$1: less -R shows otherwise: $(diff \
+      "$work/$1-cat.top" "$work/$1-less.top" | head -c 2000)"
+    grep -q 'upper' "$work/$1-less.top" && grep -q "Crop    $2Yield" "$work/$1-less.top" ||
+      fail "$1: the captured screen lacks the text: $(head -c 2000 "$work/$1-less.top")"
+  }
+  shown screen '|'
+  shown screen-u '│'
   tmux -S "$work/tmux" kill-server 2>/dev/null
-  head -n 24 "$work/cat.screen" >"$work/cat.top"
-  head -n 24 "$work/less.screen" >"$work/less.top"
-  cmp -s "$work/cat.top" "$work/less.top" || fail "less -R shows otherwise: $(diff "$work/cat.top" \
-    "$work/less.top" | head -c 2000)"
-  grep -q 'upper' "$work/less.top" && grep -q 'Crop    |Yield' "$work/less.top" ||
-    fail "the captured screen lacks the text: $(head -c 2000 "$work/less.top")"
 else
   echo "tmux or less is not installed: the terminal capture is skipped"
 fi
