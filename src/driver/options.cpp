@@ -146,6 +146,8 @@ constexpr const char* kUsage =
     "  -nj         no justification\n"
     "  -np         no device output (the default)\n"
     "  -nt         pagination (the default)\n"
+    "  -u          UTF-8 documents, output and messages (Shift-JIS widths)\n"
+    "  -nu         Shift-JIS in and out, byte for byte (the default)\n"
     "  -ll n       line length, 1 to 1024 columns (default 72)\n"
     "  -pl n       page length in lines (default 66)\n"
     "  -wk dir     directory for the work files\n"

@@ -48,9 +48,9 @@ const Case kInfo[] = {
 WEM_E2E_SUITE(InfoFlags, kInfo);
 
 // Every flag the parser knows, as the usage must list it at the start of a line.
-const char* const kFlags[] = {"-d",  "-v",  "-c", "-o",  "-O",     "-r",       "-b",  "-e",
-                              "-ju", "-p",  "-t", "-nf", "-nj",    "-np",      "-nt", "-ll",
-                              "-pl", "-wk", "-x", "-h",  "--help", "--version"};
+const char* const kFlags[] = {"-d",  "-v",  "-c",  "-o",  "-O",  "-r",  "-b",     "-e",
+                              "-ju", "-p",  "-t",  "-nf", "-nj", "-np", "-nt",    "-u",
+                              "-nu", "-ll", "-pl", "-wk", "-x",  "-h",  "--help", "--version"};
 
 TEST(Usage, HelpAndHLikewiseListEveryFlagAndTheManualOnStandardOutput) {
   for (const char* ask : {"--help", "-h"}) {
