@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks wem side by side with fmt and nroff, in one run, on documents made here:
 #   1. plain English, about 10 MB (a licence text repeated)
-#   2. Japanese in Shift-JIS, about 10 MB
+#   2. Japanese in Shift-JIS, about 10 MB, and the same text in UTF-8 read with -u
 #   3. macro-heavy: a paragraph macro called n and 2n times (n = 100,000)
 #   4. buffer-heavy: .wb, .jb and .rb in a loop of n and 2n rounds (n = 20,000)
 # and a plain document of 1 GB streamed through a pipe, for the peak memory.
@@ -136,6 +136,21 @@ row "wem, corpus 1" wem1 "$b1" "$p1"
 t1=$(mbs "$b1" "${cpu[wem1]}")
 t2=$(mbs "$b2" "${cpu[wem2]}")
 echo "  throughput = $t2 MB/s, $(calc "$t2 / $t1") of corpus 1 (target >= 0.50: $(verdict "$t2 >= $t1 / 2"))"
+echo
+
+# --- corpus 2 in UTF-8: -u ---------------------------------------------------------------------
+# The same text in UTF-8, read and written in UTF-8: its speed is the time corpus 2 takes over
+# the time this takes.
+iconv -f CP932 -t UTF-8 "$work/japanese.txt" >"$work/japanese-utf8.txt"
+b2u=$(stat -c %s "$work/japanese-utf8.txt")
+wem2u() { "$wem" -u "$work/japanese-utf8.txt"; }
+race "$reps" wem2 wem2u
+echo "corpus 2 in UTF-8 with -u, $b2u bytes, measured in turn with corpus 2"
+header
+row "wem -u, UTF-8" wem2u "$b2u" "$(peak "$wem" -u "$work/japanese-utf8.txt")"
+row "wem, Shift-JIS" wem2 "$b2" "$p2"
+c2=${cpu[wem2]} c2u=${cpu[wem2u]}
+echo "  speed = $(calc "$c2 / $c2u") of corpus 2 in Shift-JIS (target >= 0.50: $(verdict "$c2u <= 2 * $c2"))"
 echo
 
 # --- corpora 3 and 4: growth -------------------------------------------------------------------
