@@ -40,15 +40,23 @@ void fill(PendingLine& p, std::FILE* f) {
   p.pos = 0;
   p.dropped = false;
   size_t start = p.bytes.size();
+  // Bytes gather in a piece that goes into the line at once.
+  char piece[256];
+  size_t n = 0;
   int c;
   while ((c = getc_unlocked(f)) != EOF) {
-    p.bytes.push_back(static_cast<char>(c));
-    if (c == '\n' || (p.bytes.size() - start >= kChunk && c != '\r')) break;
+    piece[n++] = static_cast<char>(c);
+    if (c == '\n' || (p.bytes.size() - start + n >= kChunk && c != '\r')) break;
+    if (n == sizeof piece) {
+      p.bytes.append(piece, n);
+      n = 0;
+    }
   }
+  p.bytes.append(piece, n);
   p.more = c != EOF && c != '\n';
-  size_t n = p.bytes.size();
-  if (c == '\n' && n >= 2 && p.bytes[n - 2] == '\r') {
-    p.bytes.erase(n - 2, 1);
+  size_t size = p.bytes.size();
+  if (c == '\n' && size >= 2 && p.bytes[size - 2] == '\r') {
+    p.bytes.erase(size - 2, 1);
     p.dropped = true;
   }
   if (!p.started) {

@@ -151,22 +151,24 @@ uint16_t usercode(UserArea& a, char32_t c, DecodeNotes& notes) {
   return codeat(index);
 }
 
-void appendutf8(std::string& out, char32_t c) {
+// Writes the UTF-8 form of a character at `to` and returns the end of it.
+char* writeutf8(char* to, char32_t c) {
   if (c < 0x80) {
-    out += static_cast<char>(c);
+    *to++ = static_cast<char>(c);
   } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *to++ = static_cast<char>(0xC0 | c >> 6);
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *to++ = static_cast<char>(0xE0 | c >> 12);
+    *to++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *to++ = static_cast<char>(0xF0 | c >> 18);
+    *to++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    *to++ = static_cast<char>(0x80 | (c & 0x3F));
   }
+  return to;
 }
 
 }  // namespace
@@ -231,12 +233,15 @@ std::string decodetext(UserArea& area, const std::string& text, DecodeNotes& not
 void encodeutf8(const UserArea& area, const char* text, size_t len, std::string& out) {
   const Tables& t = tables();
   const auto* s = reinterpret_cast<const unsigned char*>(text);
+  // A byte grows to three bytes at most (U+FFFD), a pair to four.
+  size_t start = out.size();
+  out.resize(start + 3 * len);
+  char* to = out.data() + start;
   for (size_t i = 0; i < len;) {
     unsigned char b = s[i];
-    if (b < 0x80) {  // a stretch of ASCII goes in at once
-      size_t from = i;
-      while (i < len && s[i] < 0x80) i++;
-      out.append(text + from, i - from);
+    if (b < 0x80) {
+      *to++ = static_cast<char>(b);
+      i++;
       continue;
     }
     char32_t c = kReplacement;
@@ -255,9 +260,10 @@ void encodeutf8(const UserArea& area, const char* text, size_t len, std::string&
     } else if (t.unicode[b] != 0) {
       c = t.unicode[b];
     }
-    appendutf8(out, c);
+    to = writeutf8(to, c);
     i += step;
   }
+  out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::string encodetext(const UserArea& area, const std::string& text) {
