@@ -80,11 +80,8 @@ void plainbyte(Out& o, unsigned char c) {
 // The cells in UTF-8, each written whole. A cell cut short by the end of the text is written
 // up to its end.
 void utf8cell(Out& o, const unsigned char* cell) {
-  pututf8(o.r, reinterpret_cast<const char*>(cell),
-          cell[0] == 0   ? 0
-          : cell[1] == 0 ? 1
-                         : 2,
-          o.stream);
+  size_t n = cell[0] == 0 ? 0 : cell[1] == 0 ? 1 : 2;
+  pututf8(o.r, reinterpret_cast<const char*>(cell), n, o.stream);
 }
 
 void utf8byte(Out& o, unsigned char c) {
