@@ -33,7 +33,9 @@ void freeallmem(Run& r);                               // gives back every block
 char* savestr(Run& r, const char* text);               // owned copy
 char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
 // Chunks outside the counters, for the token pools, which count every token they hand out as
-// a block of its own: countmem as getmem counts (and traces) one, uncountmem as freemem does.
+// a block of its own: countmem as getmem counts (and traces) one; a token given back takes one
+// off the block count, as freemem would.
+// A chunk's size is a power of two, and the chunk is aligned to it.
 void* getchunk(Run& r, size_t size);
 void freechunk(Run& r, void* block);
 void tracemem(Run& r, size_t size);  // the debug trace of one allocation
@@ -41,9 +43,6 @@ inline void countmem(Run& r, size_t size) {
   if (r.settings.debug) tracemem(r, size);
   r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
   r.mem.blocks = wrapadd(r.mem.blocks, 1);
-}
-inline void uncountmem(Run& r) {
-  r.mem.blocks = wrapsub(r.mem.blocks, 1);
 }
 
 // Source loop and line dispatch.

@@ -113,11 +113,11 @@ struct Token {
   uint32_t type;
   uint32_t attr;
   int32_t prespace;
-  int32_t len;    // bytes of text, kept so that measuring and setting need not count them
-  int8_t cls;     // break class of the text alone, looked up once (see breakclass)
-  uint8_t marks;  // kMark bits, found once when the token is made
-  bool spreads;   // the line being set gives the gap before it justification spaces
-  uint16_t home;  // where the token lies in its pool chunk, in 8-byte units
+  int32_t len;      // bytes of text, kept so that measuring and setting need not count them
+  int8_t cls;       // break class of the text alone, looked up once (see breakclass)
+  uint8_t marks;    // kMark bits, found once when the token is made
+  bool spreads;     // the line being set gives the gap before it justification spaces
+  uint16_t pieces;  // characters of a run (see format/filler.h), else 1
 };
 
 // Token marks: a lone ".", "!" or "?", which can end a sentence; a token without attribute
@@ -219,8 +219,9 @@ struct Io {
 struct MemoryCount {
   int32_t total = 0;
   int32_t blocks = 0;
-  void* chain = nullptr;  // the run's live blocks, given back when the run ends
-  void* spare[8] = {};    // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
+  void* chain = nullptr;      // the run's live blocks, given back when the run ends
+  void* spare[8] = {};        // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
+  std::vector<void*> chunks;  // the token pools' chunks, given back when the run ends
 };
 
 // The source stack.

@@ -53,11 +53,11 @@ inline bool issentencemark(const Token* t) {
   return (t->marks & kMarkSentence) != 0;
 }
 
-// Bytes of a chunk of an environment's token pool (format/tokens.cpp); a token too large for
-// one gets a chunk of its own size.
+// The token pool (format/tokens.cpp). Chunks are aligned to their size, so a token's chunk
+// is its address with the low bits cleared. A token holds at most a line, so one always fits.
 constexpr size_t kPoolChunkBytes = 32768;
 
-// A chunk of an environment's token pool; the tokens follow the record.
+// The record at the start of a chunk; the tokens follow it.
 struct TokenChunk {
   FormatEnv* owner;  // none once the environment has ended
   TokenChunk* prev;  // the next newer chunk of the environment
@@ -65,29 +65,37 @@ struct TokenChunk {
   int32_t live;      // tokens cut from the chunk and not yet released
 };
 
+// Tokens start on these boundaries in their chunk.
+constexpr size_t kTokenAlign = 8;
+constexpr size_t kChunkHead = (sizeof(TokenChunk) + kTokenAlign - 1) & ~(kTokenAlign - 1);
+static_assert(kChunkHead + sizeof(Token) + kLineSize + kTokenAlign <= kPoolChunkBytes,
+              "a chunk holds a token of a whole line");
+
+inline TokenChunk* chunkof(const Token* t) {
+  return reinterpret_cast<TokenChunk*>(reinterpret_cast<uintptr_t>(t) & ~(kPoolChunkBytes - 1));
+}
+
+// The pool's slow path, when the newest chunk has no room for `need` bytes: a paragraph grown
+// far too long for its lines to wait has its oldest lines set (keepbacklog), and a new chunk is
+// taken if there is still no room. Returns where the bytes start.
+char* poolroom(Run& r, FormatEnv* env, size_t need);
+
 // Sets the oldest complete lines of a paragraph whose pending text has grown far longer than
-// any line can be; run when a token is appended and the pool holds more than `backlogat`.
+// any line can be; run when the pool needs a chunk beyond `backlogat`.
 void keepbacklog(Run& r, FormatEnv* env);
 
-// Tokens start on these boundaries in their chunk; a token's `home` counts in them.
-constexpr size_t kTokenAlign = 8;
-
-// The pool's slow path: a new chunk with room for `need` bytes; returns where they start.
-char* newchunk(Run& r, FormatEnv* env, size_t need);
-
-// A token of the given bytes with prespace 0, from the environment's pool; the caller appends
-// it. Its text follows the record.
+// A token of the given bytes (at most a line) with prespace 0, from the environment's pool; the
+// caller appends it. Its text follows the record.
 inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len, uint32_t type,
                         uint32_t attr) {
   size_t size = sizeof(Token) + len + 1;
   size_t need = (size + kTokenAlign - 1) & ~(kTokenAlign - 1);
   char* at = env->pooltop;
-  if (static_cast<size_t>(env->poolend - at) < need) at = newchunk(r, env, need);
+  if (static_cast<size_t>(env->poolend - at) < need) at = poolroom(r, env, need);
   env->pooltop = at + need;
-  TokenChunk* c = env->pool;
-  c->live++;
-  countmem(r, size);
   Token* t = reinterpret_cast<Token*>(at);
+  chunkof(t)->live++;
+  countmem(r, size);
   char* own = reinterpret_cast<char*>(t + 1);
   copybytes(own, text, len);
   own[len] = '\0';
@@ -101,12 +109,64 @@ inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len, ui
   bool bare = attr == 0 && (type & kTokString) == 0;
   t->marks = static_cast<uint8_t>((mark ? kMarkSentence : 0) | (bare ? kMarkBare : 0));
   t->spreads = false;
-  t->home = static_cast<uint16_t>((at - reinterpret_cast<char*>(c)) / kTokenAlign);
+  t->pieces = 1;
   return t;
 }
 
-// Appends a token to the pending list; a paragraph grown far too long for its lines to wait
-// has its oldest lines set.
+// A run: bare double-byte characters of break class 0, each glued to the one before it
+// (prespace -1), kept as one token of several characters (`pieces`) when no debug trace is
+// asked for, which shows every character as a token. Such characters take two columns each
+// and may break between any two of them, so a run is measured and set as they would be one by
+// one, and the line filler cuts it where a line ends. Each character is counted as the token
+// it stands for.
+constexpr int32_t kRunBytes = 128;  // the longest text of a run
+
+inline bool isrun(const Token* t) {
+  return t->pieces > 1;
+}
+
+// The text of a token's last character, as a sentence exception sees the word before a full
+// stop: a run's last character, or the token's whole text.
+inline const char* lasttext(const Token* t) {
+  return isrun(t) ? t->text + t->len - 2 : t->text;
+}
+
+// Adds the double-byte character at p to the run (or the lone character) that ends the
+// pending text, when the character may join it and the run lies at the end of the pool with
+// room to grow. False when it may not: the character is then a token of its own.
+inline bool joinrun(Run& r, FormatEnv* env, const char* p) {
+  Token* t = env->tail;
+  if (t == nullptr || r.settings.debug || (t->type & ~kTokNewLine) != kTokDouble || t->attr != 0 ||
+      t->cls != 0 || t->len + 2 > kRunBytes || t->text != reinterpret_cast<char*>(t + 1)) {
+    return false;
+  }
+  auto round = [](size_t n) { return (n + kTokenAlign - 1) & ~(kTokenAlign - 1); };
+  size_t size = sizeof(Token) + static_cast<size_t>(t->len) + 1;
+  char* end = reinterpret_cast<char*>(t) + round(size);
+  char* grown = reinterpret_cast<char*>(t) + round(size + 2);
+  if (end != env->pooltop || grown > env->poolend) return false;
+  env->pooltop = grown;
+  countmem(r, sizeof(Token) + 3);
+  t->text[t->len] = p[0];
+  t->text[t->len + 1] = p[1];
+  t->text[t->len + 2] = '\0';
+  t->len += 2;
+  t->pieces++;
+  return true;
+}
+
+// A chunk whose last token has gone (format/tokens.cpp).
+void emptied(Run& r, TokenChunk* c);
+
+// Gives a token's place back to its pool, and its own text, if it has one, to getmem. The
+// caller uncounts its pieces (freetoken does both).
+inline void releasetoken(Run& r, Token* t) {
+  if (t->text != reinterpret_cast<char*>(t + 1)) freemem(r, t->text);
+  TokenChunk* c = chunkof(t);
+  if (--c->live == 0) emptied(r, c);
+}
+
+// Appends a token to the pending list.
 void tracetoken(Run& r, const Token* token);
 inline void addtoken(Run& r, Token* token, FormatEnv* env) {
   if (r.settings.debug) tracetoken(r, token);
@@ -117,8 +177,8 @@ inline void addtoken(Run& r, Token* token, FormatEnv* env) {
     env->head = token;
   }
   env->tail = token;
-  if (env->poolchunks > env->backlogat) keepbacklog(r, env);
 }
+
 // Gives back the chunks of an ending environment; one still holding tokens goes with the last.
 void releasepool(Run& r, FormatEnv* env);
 // Gives the token a new text, a block from getmem, and releases the one it had.

@@ -108,6 +108,12 @@ struct Scan {
 // spaces or escapes starts a new output line; Japanese text runs on from the previous line
 // without a space, except after Japanese punctuation.
 void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
+  // A bare character of class 0 glued to the one before it may join that one's run.
+  if (!r.tok.linestart && s.spacing < 0 && s.attr == 0 && textclass(p, 2, kTokDouble) == 0 &&
+      joinrun(r, env, p)) {
+    s.made = true;
+    return;  // the spacing stays -1, as after any character of class 0
+  }
   Token* t = maketoken(r, env, p, 2, kTokDouble, s.attr);
   if (r.tok.linestart) {
     if (p != s.line || isfullspace(p)) {
