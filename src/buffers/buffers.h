@@ -3,6 +3,7 @@
 // commands of the source language.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "driver/run.h"
@@ -16,7 +17,8 @@ namespace wem {
 Stream workcreate(Run& r, int32_t capacity);
 void workrelease(Run& r, Stream handle);
 int workputs(Run& r, const char* text, Stream handle);
-int workputc(Run& r, int c, Stream handle);  // the single-character write
+int workwrite(Run& r, const char* text, size_t len, Stream handle);  // workputs, len known
+int workputc(Run& r, int c, Stream handle);                          // the single-character write
 char* workgets(Run& r, char* dest, int room, Stream handle);
 void workrewind(Run& r, Stream handle);
 bool workeof(Run& r, Stream handle);
@@ -28,7 +30,9 @@ WorkBuffer* workfind(Run& r, Stream handle);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
 void workstats(Run& r);
-inline Stream plainstream(std::FILE* f) { return Stream{f, 0}; }
+inline Stream plainstream(std::FILE* f) {
+  return Stream{f, 0};
+}
 
 // Buffer commands. The argument text may be cut in place; none is nullptr.
 void obcommand(Run& r, FormatEnv* env, char* arg);

@@ -103,7 +103,10 @@ char* memoryread(WorkBuffer* b, char* dest, int room) {
 }  // namespace
 
 int workputs(Run& r, const char* text, Stream handle) {
-  size_t len = std::strlen(text);
+  return workwrite(r, text, std::strlen(text), handle);
+}
+
+int workwrite(Run& r, const char* text, size_t len, Stream handle) {
   if (len == 0) return 0;
   Target t = target(r, handle);
   if (t.memory != nullptr) return memorywrite(r, handle, t.memory, text, len);

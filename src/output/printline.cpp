@@ -12,12 +12,11 @@
 namespace wem {
 namespace {
 
-// True when the line can go out in one write: no attribute escapes, no device sequences, no
+// True when a line without attribute escapes can go out in one write: no device sequences, no
 // carriage returns to add, a plain stream, and no trace asked for.
-bool plainline(Run& r, const char* line, Stream stream) {
+bool plainline(Run& r, Stream stream) {
   uint32_t mode = r.envs.cur->mode;
-  return !(mode & (kModeDevice | kModeCr)) && !r.settings.debug && !std::strchr(line, '\v') &&
-         !workfind(r, stream);
+  return !(mode & (kModeDevice | kModeCr)) && !r.settings.debug && !workfind(r, stream);
 }
 
 // Writes the bytes from p up to end as they are, in pieces of at most one line buffer.
@@ -33,10 +32,13 @@ void putspan(Run& r, const char* p, const char* end, Stream stream) {
 }
 
 // Bytes that are one-column cells of their own: everything but the end of the text, the line
-// feed, the carriage return, the form feed and the Shift-JIS lead bytes.
+// feed, the carriage return, the form feed, the escape byte (which ends the plain way) and the
+// Shift-JIS lead bytes.
 const std::array<bool, 256> kOrdinary = [] {
   std::array<bool, 256> t{};
-  for (int c = 1; c < 256; c++) t[c] = c != '\n' && c != '\r' && c != '\f' && !isleadbyte(c);
+  for (int c = 1; c < 256; c++) {
+    t[c] = c != '\n' && c != '\r' && c != '\f' && c != '\v' && !isleadbyte(c);
+  }
   return t;
 }();
 
@@ -57,8 +59,10 @@ const char* skipordinary(const char* p, const char* end) {
 }
 
 // The main pass of a plain line in one write. Writes and counts exactly what the cell-by-cell
-// pass would: every cell up to the first line feed, then that line feed.
-void fastpass(Run& r, const char* line, Stream stream) {
+// pass would: every cell up to the first line feed, then that line feed. A line with an
+// attribute escape anywhere (even as the second byte of a pair) is not plain: false, and
+// nothing is written or counted.
+bool fastpass(Run& r, const char* line, Stream stream) {
   int32_t cc = r.vars.putcc;
   int32_t lc = r.vars.putlc;
   int32_t kj = r.vars.kjmode;
@@ -66,7 +70,9 @@ void fastpass(Run& r, const char* line, Stream stream) {
   const char* p = line;
   while (*p && *p != '\n') {
     const char* run = p;
-    while (isleadbyte(*p) && p[1]) p += 2;
+    for (; isleadbyte(*p) && p[1]; p += 2) {
+      if (p[1] == '\v') return false;
+    }
     if (p != run) {  // a stretch of double-byte characters, two cells each
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
       kj = -1;
@@ -78,6 +84,7 @@ void fastpass(Run& r, const char* line, Stream stream) {
       kj = 0;
       continue;
     }
+    if (*p == '\v') return false;
     kj = 0;
     if (*p == '\r')
       cc = 0;
@@ -93,13 +100,16 @@ void fastpass(Run& r, const char* line, Stream stream) {
     kj = 0;
     p++;
   }
-  if (*p == 0)
-    workputs(r, line, stream);
-  else
+  if (*p == 0) {
+    workwrite(r, line, static_cast<size_t>(p - line), stream);
+  } else {
+    if (std::memchr(p, '\v', static_cast<size_t>(end - p)) != nullptr) return false;
     putspan(r, line, p, stream);
+  }
   r.vars.putcc = cc;
   r.vars.putlc = lc;
   r.vars.kjmode = kj;
+  return true;
 }
 
 // Half-line-feed mode follows whether the line has vertical rules.
@@ -133,10 +143,7 @@ void upperline(Run& r, const char* line, Stream stream, uint32_t f) {
 }  // namespace
 
 int printline(Run& r, const char* line, Stream stream) {
-  if (plainline(r, line, stream)) {
-    fastpass(r, line, stream);
-    return 0;
-  }
+  if (plainline(r, stream) && fastpass(r, line, stream)) return 0;
   uint32_t f = lineattr(line);
   bool device = (r.envs.cur->mode & kModeDevice) != 0;
   if (device && !(r.vars.outcode & 0x8)) halflinefeed(r, stream, f);
