@@ -131,30 +131,6 @@ inline const char* lasttext(const Token* t) {
   return isrun(t) ? t->text + t->len - 2 : t->text;
 }
 
-// Adds the double-byte character at p to the run (or the lone character) that ends the
-// pending text, when the character may join it and the run lies at the end of the pool with
-// room to grow. False when it may not: the character is then a token of its own.
-inline bool joinrun(Run& r, FormatEnv* env, const char* p) {
-  Token* t = env->tail;
-  if (t == nullptr || r.settings.debug || (t->type & ~kTokNewLine) != kTokDouble || t->attr != 0 ||
-      t->cls != 0 || t->len + 2 > kRunBytes || t->text != reinterpret_cast<char*>(t + 1)) {
-    return false;
-  }
-  auto round = [](size_t n) { return (n + kTokenAlign - 1) & ~(kTokenAlign - 1); };
-  size_t size = sizeof(Token) + static_cast<size_t>(t->len) + 1;
-  char* end = reinterpret_cast<char*>(t) + round(size);
-  char* grown = reinterpret_cast<char*>(t) + round(size + 2);
-  if (end != env->pooltop || grown > env->poolend) return false;
-  env->pooltop = grown;
-  countmem(r, sizeof(Token) + 3);
-  t->text[t->len] = p[0];
-  t->text[t->len + 1] = p[1];
-  t->text[t->len + 2] = '\0';
-  t->len += 2;
-  t->pieces++;
-  return true;
-}
-
 // A chunk whose last token has gone (format/tokens.cpp).
 void emptied(Run& r, TokenChunk* c);
 

@@ -2,7 +2,9 @@
 // and bracket characters and single double-byte characters, each with its attribute word and
 // the spacing before it, and appends them to the environment's pending list. Indented and
 // empty lines set the pending text first; an empty line also asks for an empty output line.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -108,12 +110,6 @@ struct Scan {
 // spaces or escapes starts a new output line; Japanese text runs on from the previous line
 // without a space, except after Japanese punctuation.
 void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
-  // A bare character of class 0 glued to the one before it may join that one's run.
-  if (!r.tok.linestart && s.spacing < 0 && s.attr == 0 && textclass(p, 2, kTokDouble) == 0 &&
-      joinrun(r, env, p)) {
-    s.made = true;
-    return;  // the spacing stays -1, as after any character of class 0
-  }
   Token* t = maketoken(r, env, p, 2, kTokDouble, s.attr);
   if (r.tok.linestart) {
     if (p != s.line || isfullspace(p)) {
@@ -132,6 +128,49 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
   s.spacing = breakclass(t) < 2 ? -1 : 0;
 }
 
+// Adds the characters from p on to the run t, a bare token of class 0 at the end of the pool,
+// while they are glued to it and it may grow: bare characters of class 0 (a full-width space
+// only in raw mode, where it is a character), up to the longest run, in the room the pool has
+// after it. Returns where they end: p when none joins.
+const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
+  char* text = t->text;
+  int32_t len = t->len;
+  int32_t most = static_cast<int32_t>(std::min<ptrdiff_t>(kRunBytes, env->poolend - text - 1));
+  const char* q = p;
+  while (len + 2 <= most && isleadbyte(q[0]) && q[1] != '\0' && textclass(q, 2, kTokDouble) == 0 &&
+         (raw || !isfullspace(q))) {
+    text[len] = q[0];
+    text[len + 1] = q[1];
+    len += 2;
+    q += 2;
+  }
+  int32_t joined = static_cast<int32_t>((q - p) / 2);
+  if (joined == 0) return p;
+  text[len] = '\0';
+  t->len = len;
+  t->pieces = static_cast<uint16_t>(t->pieces + joined);
+  size_t size = sizeof(Token) + static_cast<size_t>(len) + 1;
+  env->pooltop = reinterpret_cast<char*>(t) + ((size + kTokenAlign - 1) & ~(kTokenAlign - 1));
+  // Each character is counted as the token it stands for: with no trace asked for, all at once.
+  size_t each = sizeof(Token) + 3;
+  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(each * joined)));
+  r.mem.blocks = wrapadd(r.mem.blocks, joined);
+  return q;
+}
+
+// A token that characters glued to it may join: a bare double-byte one of class 0 (a run or a
+// lone character) made last in the pool, when no trace shows the characters one by one.
+bool growable(Run& r, FormatEnv* env, const Token* t) {
+  if (t == nullptr || t->cls != 0 || (t->type & ~kTokNewLine) != kTokDouble || t->attr != 0 ||
+      r.settings.debug || t->text != reinterpret_cast<const char*>(t + 1)) {
+    return false;
+  }
+  size_t size = sizeof(Token) + static_cast<size_t>(t->len) + 1;
+  const char* end =
+      reinterpret_cast<const char*>(t) + ((size + kTokenAlign - 1) & ~(kTokenAlign - 1));
+  return end == env->pooltop;
+}
+
 // A stretch of double-byte characters from p, full-width spaces counting as spacing (except in
 // raw mode, where they are characters); returns where it ends. A lead byte at the very end of
 // the text is no character: the scan stops there, and so does the line.
@@ -141,9 +180,21 @@ const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
     if (p[1] == '\0') return nullptr;
     if (isfullspace(p) && !raw) {
       s.spacing = s.spacing <= 0 ? 2 : s.spacing + 2;
-    } else {
-      takedouble(r, env, s, p);
+      p += 2;
+      continue;
     }
+    // A bare character of class 0 glued to a bare one of class 0 joins its run, and so do the
+    // ones after it that may; the spacing stays -1.
+    if (!r.tok.linestart && s.spacing < 0 && s.attr == 0 && textclass(p, 2, kTokDouble) == 0 &&
+        growable(r, env, env->tail)) {
+      const char* q = growrun(r, env, env->tail, p, raw);
+      if (q != p) {
+        s.made = true;
+        p = q;
+        continue;
+      }
+    }
+    takedouble(r, env, s, p);
     p += 2;
   }
   if (s.spacing < 0) s.spacing = 0;
