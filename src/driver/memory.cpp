@@ -115,16 +115,26 @@ void freemem(Run& r, void* block) {
 }
 
 void* getchunk(Run& r, size_t size) {
-  void* block = std::aligned_alloc(size, size);
-  if (block == nullptr) {
-    diagf(r, "total %ld bytes allocated.\n", static_cast<long>(r.mem.total));
-    fatal(r, "no more memory.", 1);
+  std::vector<void*>& spare = r.mem.sparechunks;
+  void* block = nullptr;
+  if (!spare.empty() && size == r.mem.chunksize) {
+    block = spare.back();
+    spare.pop_back();
+  } else {
+    block = std::aligned_alloc(size, size);
+    if (block == nullptr) {
+      diagf(r, "total %ld bytes allocated.\n", static_cast<long>(r.mem.total));
+      fatal(r, "no more memory.", 1);
+    }
   }
+  r.mem.chunksize = size;
   r.mem.chunks.push_back(block);
   return block;
 }
 
-// A run holds a few chunks at a time, so a search finds the one going.
+// A chunk given back waits for reuse, so that a long paragraph, which takes and gives back
+// chunks all along, costs no heap calls and leaves no holes in the heap. A run holds a few
+// chunks at a time, so a search finds the one going.
 void freechunk(Run& r, void* block) {
   std::vector<void*>& chunks = r.mem.chunks;
   for (void*& c : chunks) {
@@ -133,7 +143,7 @@ void freechunk(Run& r, void* block) {
     chunks.pop_back();
     break;
   }
-  std::free(block);
+  r.mem.sparechunks.push_back(block);
 }
 
 void freeallmem(Run& r) {
@@ -146,7 +156,9 @@ void freeallmem(Run& r) {
   chain(r) = nullptr;
   for (void*& list : r.mem.spare) list = nullptr;
   for (void* c : r.mem.chunks) std::free(c);
+  for (void* c : r.mem.sparechunks) std::free(c);
   r.mem.chunks.clear();
+  r.mem.sparechunks.clear();
 }
 
 Run::~Run() {

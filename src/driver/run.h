@@ -219,9 +219,11 @@ struct Io {
 struct MemoryCount {
   int32_t total = 0;
   int32_t blocks = 0;
-  void* chain = nullptr;      // the run's live blocks, given back when the run ends
-  void* spare[8] = {};        // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
-  std::vector<void*> chunks;  // the token pools' chunks, given back when the run ends
+  void* chain = nullptr;           // the run's live blocks, given back when the run ends
+  void* spare[8] = {};             // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
+  std::vector<void*> chunks;       // the token pools' chunks, given back when the run ends
+  std::vector<void*> sparechunks;  // chunks given back, waiting for reuse
+  size_t chunksize = 0;            // the size of every chunk
 };
 
 // The source stack.
