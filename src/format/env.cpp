@@ -1,6 +1,7 @@
 // Formatting environments: made at start-up for the whole run and by .wb for one diversion.
 // Ending one sets its pending text, completes its page, runs the device's end hook for the
 // top-level environment, and gives back everything it owns.
+#include <cstring>
 #include <new>
 
 #include "driver/driver.h"
@@ -14,7 +15,9 @@ FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode) {
   FormatEnv* env = new (getmem(r, sizeof(FormatEnv))) FormatEnv{};
   env->line = static_cast<char*>(getmem(r, kLineSize));
   env->out = static_cast<char*>(getmem(r, kLineSize));
-  env->line[0] = '\0';
+  // The whole line buffer starts as zero bytes: the tokenizer copies short words in moves of
+  // 16 bytes, past the end of a line.
+  std::memset(env->line, 0, kLineSize);
   env->out[0] = '\0';
   env->ll = ll;
   env->pl = pl;

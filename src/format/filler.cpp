@@ -247,7 +247,7 @@ int setline(Run& r, FormatEnv* env, int32_t indent, Token* last, int32_t pieces,
       } else if (space > 1) {
         pos = blanks(out, pos, space);
       }
-      copybytes(out + pos, t->text, static_cast<size_t>(n));
+      copyshort(out + pos, out + kLineSize, t->text, t->text + kShortText, static_cast<size_t>(n));
       pos += n;
     } else {
       pos = putgap(r, env, pos, t->attr, space);

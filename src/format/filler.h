@@ -2,8 +2,10 @@
 // justification steps and the bounded writes into an environment's output buffer `out`.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "driver/driver.h"
 #include "driver/run.h"
@@ -84,20 +86,42 @@ char* poolroom(Run& r, FormatEnv* env, size_t need);
 // any line can be; run when the pool needs a chunk beyond `backlogat`.
 void keepbacklog(Run& r, FormatEnv* env);
 
+// A short text is copied in one move of kShortText bytes, which the place it comes from and
+// the place it goes to both have room for, whatever its length: a token's text has room for
+// as many, and so has the line buffer the tokenizer reads, except at its very end.
+constexpr size_t kShortText = 16;
+inline void copyshort(char* to, const char* toend, const char* from, const char* fromend,
+                      size_t len) {
+  constexpr auto kMove = static_cast<ptrdiff_t>(kShortText);
+  if (len <= kShortText && fromend - from >= kMove && toend - to >= kMove) {
+    std::memcpy(to, from, kShortText);
+  } else {
+    copybytes(to, from, len);
+  }
+}
+
+// Bytes a token of a text of len bytes takes in its chunk.
+inline size_t tokenbytes(size_t len) {
+  size_t size = sizeof(Token) + std::max(len + 1, kShortText);
+  return (size + kTokenAlign - 1) & ~(kTokenAlign - 1);
+}
+
 // A token of the given bytes (at most a line) with prespace 0, from the environment's pool; the
-// caller appends it. Its text follows the record.
-inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len, uint32_t type,
-                        uint32_t attr) {
-  size_t size = sizeof(Token) + len + 1;
-  size_t need = (size + kTokenAlign - 1) & ~(kTokenAlign - 1);
+// caller appends it. Its text follows the record. `textend` is the end of the buffer the text
+// lies in, when it is known to have room for a short text's one move. Always inline: the
+// tokenizer makes most tokens in its own loops.
+[[gnu::always_inline]] inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len,
+                                               uint32_t type, uint32_t attr,
+                                               const char* textend = nullptr) {
+  size_t need = tokenbytes(len);
   char* at = env->pooltop;
   if (static_cast<size_t>(env->poolend - at) < need) at = poolroom(r, env, need);
   env->pooltop = at + need;
   Token* t = reinterpret_cast<Token*>(at);
   chunkof(t)->live++;
-  countmem(r, size);
+  countmem(r, sizeof(Token) + len + 1);
   char* own = reinterpret_cast<char*>(t + 1);
-  copybytes(own, text, len);
+  copyshort(own, own + kShortText, text, textend != nullptr ? textend : text, len);
   own[len] = '\0';
   t->text = own;
   t->type = type;

@@ -91,7 +91,8 @@ struct Scan {
 // text that is not narrow is glued to it. Made in the scan's own loop, as most tokens are.
 [[gnu::always_inline]] inline void takeword(Run& r, FormatEnv* env, Scan& s, const char* start,
                                             const char* end) {
-  Token* t = maketoken(r, env, start, static_cast<size_t>(end - start), 0, s.attr);
+  Token* t =
+      maketoken(r, env, start, static_cast<size_t>(end - start), 0, s.attr, env->line + kLineSize);
   int32_t prespace = s.spacing;
   if (r.tok.linestart) {
     prespace = firstspacing(r, t, s.line, start, prespace, env);
@@ -149,8 +150,7 @@ const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   text[len] = '\0';
   t->len = len;
   t->pieces = static_cast<uint16_t>(t->pieces + joined);
-  size_t size = sizeof(Token) + static_cast<size_t>(len) + 1;
-  env->pooltop = reinterpret_cast<char*>(t) + ((size + kTokenAlign - 1) & ~(kTokenAlign - 1));
+  env->pooltop = reinterpret_cast<char*>(t) + tokenbytes(static_cast<size_t>(len));
   // Each character is counted as the token it stands for: with no trace asked for, all at once.
   size_t each = sizeof(Token) + 3;
   r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(each * joined)));
@@ -165,10 +165,7 @@ bool growable(Run& r, FormatEnv* env, const Token* t) {
       r.settings.debug || t->text != reinterpret_cast<const char*>(t + 1)) {
     return false;
   }
-  size_t size = sizeof(Token) + static_cast<size_t>(t->len) + 1;
-  const char* end =
-      reinterpret_cast<const char*>(t) + ((size + kTokenAlign - 1) & ~(kTokenAlign - 1));
-  return end == env->pooltop;
+  return reinterpret_cast<const char*>(t) + tokenbytes(static_cast<size_t>(t->len)) == env->pooltop;
 }
 
 // A stretch of double-byte characters from p, full-width spaces counting as spacing (except in
