@@ -345,7 +345,11 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
     diagf(r, "wrap: ");
     dumpline(r, r.io.diag, env->out);
   }
-  putbuf(r, env);
+  if (direct) {
+    putbare(r, env);  // bare tokens, and no escape to close
+  } else {
+    putbuf(r, env);
+  }
   return true;
 }
 

@@ -31,6 +31,7 @@ bool inexceptions(Run& r, const char* word, const char* punct);
 // Page assembly.
 void initpage(Run& r);  // start-up: the three title buffers
 int putbuf(Run& r, FormatEnv* env);
+int putbare(Run& r, FormatEnv* env);  // putbuf for a line known to hold no attribute escape
 void pageedge(Run& r, FormatEnv* env, bool footer);
 void puttitle(Run& r, const char* left, const char* centre, const char* right, FormatEnv* env);
 void blankline(Run& r, FormatEnv* env);

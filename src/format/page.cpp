@@ -33,10 +33,11 @@ bool allspace(const char* s) {
 // Line positions the line in `out` takes: two for a tall line (one with upper-line cells), else
 // one. A tall line really needs only 24/180 inch more than one line, so the surplus of tall lines
 // is given back as one line whenever it exceeds a whole line at the document's `LPI`. Without
-// `LPI` the line pitch is unknown and nothing is given back.
-int32_t positions(Run& r, FormatEnv* env) {
+// `LPI` the line pitch is unknown and nothing is given back. A bare line holds no escape, so
+// no upper-line cell.
+int32_t positions(Run& r, FormatEnv* env, bool bare) {
   if (env->mode & (kModeTx | kModeRaw)) return 1;
-  if (!(lineattr(env->out) & kAttrUpper)) return 1;
+  if (bare || !(lineattr(env->out) & kAttrUpper)) return 1;
   r.page.tallcount = wrapadd(r.page.tallcount, 1);
   int32_t lpi = getvar(r, "LPI");
   // The line given back comes off a page that has started: at the top of a page it would leave
@@ -142,12 +143,10 @@ void ithook(Run& r, FormatEnv* env) {
   r.dispatch.joinchar = join;
 }
 
-}  // namespace
-
 // Lines of pages outside the page range are counted exactly as written ones, so page numbers,
 // `_sp` and the hooks behave the same whichever pages are written.
-int putbuf(Run& r, FormatEnv* env) {
-  int32_t n = positions(r, env);
+int place(Run& r, FormatEnv* env, bool bare) {
+  int32_t n = positions(r, env, bare);
   bool blank = allspace(env->out);
   bool paged = !(env->mode & kModeTx);
   if (paged) makeroom(r, env, n);
@@ -170,6 +169,16 @@ int putbuf(Run& r, FormatEnv* env) {
   }
   ithook(r, env);
   return 0;
+}
+
+}  // namespace
+
+int putbuf(Run& r, FormatEnv* env) {
+  return place(r, env, false);
+}
+
+int putbare(Run& r, FormatEnv* env) {
+  return place(r, env, true);
 }
 
 void fillpage(Run& r, FormatEnv* env) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "driver/driver.h"
 #include "format/filler.h"
@@ -29,15 +30,24 @@ const std::array<bool, 256> kWordByte = [] {
   return t;
 }();
 
+// The end of the word at p; four bytes a round, each looked at no further than the end of the
+// word (the end of the text ends every word).
 const char* skipword(const char* p) {
-  while (kWordByte[static_cast<unsigned char>(*p)]) p++;
-  return p;
+  auto word = [](char c) { return kWordByte[static_cast<unsigned char>(c)]; };
+  for (;; p += 4) {
+    if (!word(p[0])) return p;
+    if (!word(p[1])) return p + 1;
+    if (!word(p[2])) return p + 2;
+    if (!word(p[3])) return p + 3;
+  }
 }
 
 // Characters that attach to what stands before them when no space separates them.
-bool gluesleft(char c) {
-  return c != '\0' && std::strchr(")}]>.,?!", c) != nullptr;
-}
+const std::array<bool, 256> kGluesLeft = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view(")}]>.,?!")) t[c] = true;
+  return t;
+}();
 
 // There are no tab stops: a tab is one space.
 void tabstospaces(char* line) {
@@ -255,7 +265,7 @@ void textline(Run& r, FormatEnv* env) {
     }
     // One punctuation or bracket character.
     p++;
-    if (gluesleft(c) && s.spacing == 0) s.spacing = -1;
+    if (kGluesLeft[static_cast<unsigned char>(c)] && s.spacing == 0) s.spacing = -1;
     takeword(r, env, s, p - 1, p);
   }
 }
