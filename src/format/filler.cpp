@@ -195,7 +195,8 @@ int32_t clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// `count` spaces at out[pos], a line buffer with room for them; a few go in one store.
+// `count` spaces at out[pos], a line buffer with room for them; up to eight go in one store,
+// which writes eight whatever the count.
 int blanks(char* out, int pos, int32_t count) {
   if (count <= 8 && pos + 8 <= kLineSize) {
     std::memcpy(out + pos, "        ", 8);
@@ -236,17 +237,13 @@ int setline(Run& r, FormatEnv* env, int32_t indent, Token* last, int32_t pieces,
   char* out = env->out;
   int64_t gap = 0;  // widening gaps passed
   auto put = [&](Token* t, int32_t n) {
-    int32_t space = t->prespace;
-    if (t->spreads) {
-      space += static_cast<int32_t>(s.each) + (gap >= s.from && gap < s.to ? 1 : 0);
-      gap++;
-    }
+    // Worked out without branches: gaps of every width come in any order.
+    int32_t spreads = t->spreads ? 1 : 0;
+    int32_t space = t->prespace + spreads * (static_cast<int32_t>(s.each) +
+                                             (gap >= s.from && gap < s.to ? 1 : 0));
+    gap += spreads;
     if constexpr (direct) {
-      if (space == 1) {
-        out[pos++] = ' ';
-      } else if (space > 1) {
-        pos = blanks(out, pos, space);
-      }
+      pos = blanks(out, pos, std::max(space, 0));
       copyshort(out + pos, out + kLineSize, t->text, t->text + kShortText, static_cast<size_t>(n));
       pos += n;
     } else {
