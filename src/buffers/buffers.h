@@ -26,7 +26,6 @@ void workflush(Run& r, Stream handle);  // flush a plain stream
 WorkBuffer* workfind(Run& r, Stream handle);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
-void workstats(Run& r);
 inline Stream plainstream(std::FILE* f) {
   return Stream{f, 0};
 }

@@ -16,6 +16,18 @@
 namespace wem {
 namespace {
 
+// The peak counts of the statistics line: buffer records, and buffers in use at once.
+void workstats(Run& r) {
+  int32_t records = 0;
+  int32_t inuse = 0;
+  for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {
+    records++;
+    if (b->number > 0) inuse++;
+  }
+  if (records > r.store.total) r.store.total = records;
+  if (inuse > r.store.active) r.store.active = inuse;
+}
+
 constexpr int32_t kMaxNumber = 32767;
 constexpr int32_t kSerials = 2048;
 
@@ -222,17 +234,6 @@ void workcleanup(Run& r) {
     }
     discard(r, b);
   }
-}
-
-void workstats(Run& r) {
-  int32_t records = 0;
-  int32_t inuse = 0;
-  for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {
-    records++;
-    if (b->number > 0) inuse++;
-  }
-  if (records > r.store.total) r.store.total = records;
-  if (inuse > r.store.active) r.store.active = inuse;
 }
 
 }  // namespace wem

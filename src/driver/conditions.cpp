@@ -23,7 +23,6 @@ int oneline(Run& r, FormatEnv* env, int mode) {
   int got;
   do {
     got = getbuf(r, env);
-    checkinterrupt(r);
     checkoutput(r);
   } while (got != 0 && got != -1);
   if (got == -1) return -1;
@@ -38,7 +37,6 @@ int oneline(Run& r, FormatEnv* env, int mode) {
     depth += blockstep(env->line, r.dispatch.cc);
     if (depth <= 0) return 0;
     if (getbuf(r, env) == -1) return 0;
-    checkinterrupt(r);
   }
 }
 

@@ -12,14 +12,17 @@ namespace wem {
 // Entry point of one run: the arguments and the three standard streams; returns the exit status.
 int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
-// Set by the console interrupt handler; polled where the run reads and writes.
-bool interrupted();
+// The console interrupt, noticed where the run reads a line (the stream layer's line read) and
+// in the loops that run without reading: removes the work files and ends with "user abort.".
 void checkinterrupt(Run& r);
 // Ends the run with "file write error." once a write to the output stream has failed; polled
 // with the interrupt, so that a run whose output is lost stops early.
 void checkoutput(Run& r);
 
-// Diagnostics.
+// Diagnostics. The messages keep the program's own wording, odd spellings and forms included
+// ("invallid command", "evalexpr fomula error.", "wirte on buffer:", "file %s can't find.",
+// ".{ was not found for .}"): users and their scripts match them as they are, so they are
+// written exactly so on purpose and must not be corrected.
 void dumpline(Run& r, std::FILE* f, const char* text);
 void warning(Run& r, const char* message);
 // A warning at the position of a given source, for a source that reading has already left.
@@ -49,7 +52,7 @@ inline void uncountmem(Run& r) {
 }
 
 // Source loop and line dispatch.
-int runsource(Run& r, Source* source, FormatEnv* env);
+void runsource(Run& r, Source* source, FormatEnv* env);
 void dispatchline(Run& r, FormatEnv* env);
 
 // Guards against nesting without end (self-calling macros, self-including files, hooks).

@@ -26,7 +26,7 @@ FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode) {
   return env;
 }
 
-int endenv(Run& r, FormatEnv* env) {
+void endenv(Run& r, FormatEnv* env) {
   wrapall(r, env);
   if ((env->mode & kModeTx) == 0 && env->cl != 0) fillpage(r, env);
   if (env == r.envs.top && (env->mode & kModeDevice)) callhook(r, env, "RESET", nullptr);
@@ -46,7 +46,6 @@ int endenv(Run& r, FormatEnv* env) {
   freelocals(r, env);
   freemem(r, env);
   r.envs.live--;
-  return 0;
 }
 
 }  // namespace wem

@@ -10,7 +10,7 @@ namespace wem {
 
 // Formatting environment.
 FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode);
-int endenv(Run& r, FormatEnv* env);
+void endenv(Run& r, FormatEnv* env);
 
 // Tokenizer.
 void textline(Run& r, FormatEnv* env);

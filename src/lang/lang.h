@@ -37,7 +37,7 @@ constexpr unsigned hashname(const char* name) {
   return h % kBuckets;
 }
 Macro* findmacro(Run& r, const char* name);
-int defmacro(Run& r, FormatEnv* env, const char* arg);
+void defmacro(Run& r, FormatEnv* env, const char* arg);
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);
 void splitargs(Run& r, char** vec, const char* text);
 void freeargs(Run& r, char** vec);

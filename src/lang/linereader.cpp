@@ -58,9 +58,6 @@ int getbuf(Run& r, FormatEnv* env) {
   Source* cur = r.sources.cur;
   char* line = env->line;
   int got = joinline(r, line, kLineRoom, cur->stream);
-  // Every reader of lines (the source loop, conditions, loops, definitions) comes through here:
-  // an interrupted read of standard input ends the run before it is taken for the end of input.
-  checkinterrupt(r);
   if (got < 0) {
     if (!cur->link) return -1;
     popsource(r);

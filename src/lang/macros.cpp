@@ -61,7 +61,7 @@ Macro* findmacro(Run& r, const char* name) {
 // being read is the store. A definition read from any other source leaves the store where it
 // found it; one read from the store leaves it after the definition's end line, where the
 // running body goes on.
-int defmacro(Run& r, FormatEnv* env, const char* arg) {
+void defmacro(Run& r, FormatEnv* env, const char* arg) {
   if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, 40000);
   Stream store = r.dispatch.macrostore;
   Source* from = r.sources.cur;
@@ -78,7 +78,6 @@ int defmacro(Run& r, FormatEnv* env, const char* arg) {
       atwrite = false;
     }
     int rc = getbuf(r, env);
-    checkinterrupt(r);  // an interrupted read is no end of the definition
     if (r.sources.cur != before) atwrite = false;  // a pop may have moved the store
     if (r.sources.cur->stream == store) readpos = worktell(r, store);
     // The source ran out, or the body the definition stands in met its end line: the body is
@@ -100,7 +99,6 @@ int defmacro(Run& r, FormatEnv* env, const char* arg) {
   workputs(r, kBodyEnd, store);
   m->bodyend = worktell(r, store);
   workseek(r, store, readpos, 0);
-  return 0;
 }
 
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg) {
