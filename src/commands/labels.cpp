@@ -3,6 +3,7 @@
 // are other names of .mh and .mf: the command table gives them the same functions.
 #include "commands/commands.h"
 #include "driver/driver.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {

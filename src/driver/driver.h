@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/run.h"
+#include "text/bytes.h"
 
 namespace wem {
 

@@ -5,6 +5,7 @@
 
 #include "format/filler.h"
 #include "format/format.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -82,7 +83,7 @@ int textwidth(const char* text, uint32_t attr) {
     if (*p == '\v') {
       int n = escapelength(p);
       uint32_t low;
-      if (n > 5 && readhex(p + 5, n - 5, &low)) {
+      if (escapelow(p, n, &low)) {
         attr = low;
         unit = (attr & kAttrWide) ? 2 : 1;
       }

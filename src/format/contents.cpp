@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -19,18 +20,6 @@ namespace {
 constexpr int32_t kStoreCapacity = 2049;
 // The record's text starts after the page, the object number and their spaces.
 constexpr size_t kTextStart = 10;
-
-// Length of the longest start of text, at most room bytes, that does not split a double-byte
-// character.
-size_t fitbytes(const char* text, size_t room) {
-  size_t i = 0;
-  while (text[i]) {
-    size_t step = (isleadbyte(text[i]) && text[i + 1]) ? 2 : 1;
-    if (i + step > room) break;
-    i += step;
-  }
-  return i;
-}
 
 // Spaces from column col up to column n.
 char* padto(char* dest, int col, int n) {
@@ -46,9 +35,8 @@ void setcontents(FormatEnv* env) {
   int page = 0;
   unsigned object = 0;
   std::sscanf(env->line, "%5d %4X", &page, &object);
-  char suffix[48];
-  int slen =
-      std::snprintf(suffix, sizeof suffix, "\v%04X8000% 5d\v00000000", object & 0xFFFFu, page);
+  char suffix[kReferenceSize + 1];
+  int slen = pagereference(suffix, static_cast<int32_t>(object & 0xFFFFu), page, true);
   int n = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(env->ll) - 5, 0, kLineRoom));
   const char* text = std::strlen(env->line) >= kTextStart ? env->line + kTextStart : "";
   char* out = env->out;
@@ -56,7 +44,7 @@ void setcontents(FormatEnv* env) {
   out[n] = '\0';
   if (char* nl = std::strchr(out, '\n')) *nl = '\0';
   size_t room = static_cast<size_t>(kLineRoom - slen);
-  size_t len = fitbytes(out, room);
+  size_t len = fitchars(out, std::strlen(out), room, Whole::Pairs);
   out[len] = '\0';
   int64_t dots = static_cast<int64_t>(n) - textwidth(out, 0);
   for (; dots > 0 && len < room; dots--) out[len++] = '.';
@@ -75,7 +63,9 @@ void recordcontents(Run& r, FormatEnv* env) {
   size_t take = std::strcspn(line, "\n");
   char* end = out + len;
   size_t room = static_cast<size_t>(kLineRoom - 2 - len);
-  size_t fit = fitbytes(line, std::min(take, room));
+  // Fitted in the whole line, not in `take` bytes: a lead byte before the line feed takes it as
+  // its second byte, and that pair does not fit.
+  size_t fit = fitchars(line, std::strlen(line), std::min(take, room), Whole::Pairs);
   std::memcpy(end, line, fit);
   std::memcpy(end + fit, " \n", 3);
   if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kStoreCapacity);

@@ -40,6 +40,12 @@ void pagestart(Run& r, FormatEnv* env);
 void fillpage(Run& r, FormatEnv* env);
 
 // Index and contents.
+// A page number as a link: the reference escape carrying the PDF object number in its high half,
+// the page number (right-aligned in five columns, or as it is), and the escape back to 0, so a
+// device macro can make a link of it. Writes at most kReferenceSize bytes and a terminator;
+// returns the bytes before the terminator.
+constexpr int kReferenceSize = 40;
+int pagereference(char* dest, int32_t object, int32_t page, bool fivecolumns);
 void addindex(Run& r, const char* text, int32_t page);  // .ix
 void putindex(Run& r, FormatEnv* env);                  // .ip
 void recordcontents(Run& r, FormatEnv* env);            // a text line under .(t

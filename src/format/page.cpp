@@ -9,6 +9,7 @@
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -20,7 +21,7 @@ constexpr int32_t kFrame = 5;
 bool allspace(const char* s) {
   while (*s && *s != '\n') {
     if (*s == '\v') {
-      for (int i = 0; i < 9 && *s; i++) s++;
+      s += escapelength(s);
     } else if (*s == ' ') {
       s++;
     } else {

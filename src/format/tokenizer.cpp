@@ -148,7 +148,7 @@ const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
 const char* takeescape(Scan& s, const char* p) {
   int n = escapelength(p);
   uint32_t attr;
-  if (readhex(p + 1, n - 1, &attr)) s.attr = attr;
+  if (escapeword(p, n, &attr)) s.attr = attr;
   return p + n;
 }
 

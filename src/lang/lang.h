@@ -60,7 +60,6 @@ int wordnumber(char* dest, int32_t value, bool capitalised);
 
 // Numeric arguments and the run's date.
 int32_t numarg(Run& r, int32_t* target, const char* text);
-int hexdigit(int c);
 // The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
 bool rundate(std::tm* tm);
 

@@ -4,6 +4,7 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 
@@ -94,7 +95,7 @@ int joinline(Run& r, char* buf, int room, Stream stream) {
   bool blank = false;
   while (*p && *p != '\n') {
     if (isleadbyte(*p)) {
-      p += p[1] ? 2 : 1;
+      p += pairlength(p);
       continue;
     }
     if (!blank) {

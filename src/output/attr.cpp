@@ -7,6 +7,7 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -215,8 +216,8 @@ const char* mainpass(Pass& s, const char* p, int len, bool dbl) {
 
 const char* putcell(Pass& s, const char* p) {
   unsigned char c = static_cast<unsigned char>(*p);
-  bool dbl = isleadbyte(c) && p[1];
-  int len = dbl ? 2 : 1;
+  int len = pairlength(p);
+  bool dbl = len == 2;
   if (s.a & kAttrWide) widecell(s, c);
   if (s.mode & (kPassRules | kPassVrule)) return rulespass(s, p, len, cellwidth(s.a, c, dbl));
   if (s.mode & kPassUnder) {

@@ -14,9 +14,6 @@ namespace wem {
 int putline(Run& r, const char* text, Stream stream);
 void printline(Run& r, FormatEnv* env, const char* line, Stream stream);
 uint32_t lineattr(const char* line);
-// Reads the in-line attribute escape at p (the byte 0x0B first): h from its first four digits,
-// a from its last four. Returns its length: 9, or less when the text ends inside it.
-int readescape(const char* p, uint32_t* h, uint32_t* a);
 
 // Device writer.
 int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl);

@@ -8,6 +8,7 @@
 
 #include "buffers/buffers.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
