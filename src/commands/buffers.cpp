@@ -66,7 +66,7 @@ void cmdob(Run& r, FormatEnv* /*env*/, char* arg) {
   if (name == nullptr) return nonamereport(r, ".ob");
   Stream old = namedbuffer(r, name);
   if (old) workrelease(r, old);
-  Stream h = workcreate(r, 2049);
+  Stream h = workcreate(r, kBufferCapacity);
   setvar(r, name, workfind(r, h)->number);
 }
 

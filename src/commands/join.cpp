@@ -108,7 +108,7 @@ int joinbuffers(Run& r, char* arg) {
 
   workrewind(r, h1);
   workrewind(r, h2);
-  Stream joined = workcreate(r, 2049);
+  Stream joined = workcreate(r, kBufferCapacity);
   char* left = static_cast<char*>(getmem(r, kLineSize));
   char* right = static_cast<char*>(getmem(r, kLineSize));
   char* area = static_cast<char*>(getmem(r, kLineSize));

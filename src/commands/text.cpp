@@ -161,10 +161,10 @@ void cmddy(Run& r, FormatEnv* env, char* arg) {
 void cmdhl(Run& r, FormatEnv* env, char* arg) {
   int32_t n = 0;
   if (numarg(r, &n, arg) <= 0) n = 1;
-  // Near the foot of a page the lines are cut so that the five footer lines stay free.
+  // Near the foot of a page the lines are cut so that the footer's lines stay free.
   if (env == r.envs.top && !(env->mode & kModeTx) &&
-      static_cast<int64_t>(env->cl) + n + 5 > env->pl)
-    n = wrapsub(wrapsub(env->pl, 5), env->cl);
+      static_cast<int64_t>(env->cl) + n + kFrameLines > env->pl)
+    n = wrapsub(wrapsub(env->pl, kFrameLines), env->cl);
   for (int32_t i = 0; i < n; i++) {
     int32_t width = wrapsub(env->ll, env->ti >= 0 ? env->ti : env->in);
     if (width < 0) width = 0;

@@ -92,6 +92,16 @@ struct Variable {
   int32_t value;
 };
 
+// The label slots of an environment: the parts of the header and footer titles. An even page
+// takes the even slot when that holds a left part, else the other.
+enum : int {
+  kLabelHeader = 0,      // .mh (.oh): headers of odd pages, and of even pages without their own
+  kLabelEvenHeader = 1,  // .eh
+  kLabelFooter = 2,      // .mf (.of): footers of odd pages, and of even pages without their own
+  kLabelEvenFooter = 3,  // .ef
+  kLabelSlots = 4,
+};
+
 struct FormatEnv {
   Token* head;
   Token* tail;
@@ -100,9 +110,9 @@ struct FormatEnv {
   int32_t ll;
   int32_t pl;
   uint32_t mode;
-  char* labelleft[4];
-  char* labelcentre[4];
-  char* labelright[4];
+  char* labelleft[kLabelSlots];
+  char* labelcentre[kLabelSlots];
+  char* labelright[kLabelSlots];
   int32_t cl;
   int32_t pn;
   int32_t in;
@@ -138,6 +148,9 @@ struct Macro {
   long bodyend;
 };
 
+// `lastio` of a work buffer: the last transfer on its work file since the file was positioned.
+enum : int8_t { kIoNone = 0, kIoRead = 1, kIoWrite = 2 };
+
 struct WorkBuffer {
   WorkBuffer* next;
   char* name;
@@ -149,7 +162,7 @@ struct WorkBuffer {
   int32_t capacity;
   uint32_t id;    // identity carried by handles; never reused within a run
   bool ownsfile;  // the work file was created by this run
-  int8_t lastio;  // last transfer on the work file since a positioning: 0 none, 1 read, 2 write
+  int8_t lastio;  // kIoNone, kIoRead or kIoWrite
 };
 
 // Run settings from the command line.

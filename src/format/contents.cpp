@@ -16,8 +16,6 @@
 namespace wem {
 namespace {
 
-// The store takes the same capacity as every other small buffer.
-constexpr int32_t kStoreCapacity = 2049;
 // The record's text starts after the page, the object number and their spaces.
 constexpr size_t kTextStart = 10;
 
@@ -27,8 +25,8 @@ char* padto(char* dest, int col, int n) {
   return dest;
 }
 
-// One contents line from the record in the line buffer into `out`: the title cut to ll - 5
-// columns, leader dots up to that width, and the page right-aligned in five columns. A line
+// One contents line from the record in the line buffer into `out`: the title cut to ll minus the
+// page number's columns, leader dots up to that width, and the page number right-aligned. A line
 // length close to the buffer size leaves no room for all of it; the title and dots then give way
 // so the line keeps its page number.
 void setcontents(FormatEnv* env) {
@@ -37,7 +35,8 @@ void setcontents(FormatEnv* env) {
   std::sscanf(env->line, "%5d %4X", &page, &object);
   char suffix[kReferenceSize + 1];
   int slen = pagereference(suffix, static_cast<int32_t>(object & 0xFFFFu), page, true);
-  int n = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(env->ll) - 5, 0, kLineRoom));
+  int n = static_cast<int>(
+      std::clamp<int64_t>(static_cast<int64_t>(env->ll) - kPageColumns, 0, kLineRoom));
   const char* text = std::strlen(env->line) >= kTextStart ? env->line + kTextStart : "";
   char* out = env->out;
   clipcolumns(out, text, n);
@@ -68,7 +67,7 @@ void recordcontents(Run& r, FormatEnv* env) {
   size_t fit = fitchars(line, std::strlen(line), std::min(take, room), Whole::Pairs);
   std::memcpy(end, line, fit);
   std::memcpy(end + fit, " \n", 3);
-  if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kStoreCapacity);
+  if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
   if (putline(r, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
 }
 
@@ -76,7 +75,7 @@ void putcontents(Run& r, FormatEnv* env) {
   while (env->head) wrap(r, env);
   Stream store = r.dispatch.contents;
   if (workfind(r, store)) {
-    workseek(r, store, 0, 0);
+    workseek(r, store, 0, kSeekStart);
     while (workgets(r, env->line, kLineSize, store)) {
       setcontents(env);
       putbuf(r, env);
@@ -85,7 +84,7 @@ void putcontents(Run& r, FormatEnv* env) {
   }
   workrelease(r, store);
   // A `.tp` run by a hook while this one wrote has already replaced the store.
-  if (r.dispatch.contents == store) r.dispatch.contents = workcreate(r, kStoreCapacity);
+  if (r.dispatch.contents == store) r.dispatch.contents = workcreate(r, kBufferCapacity);
 }
 
 // Copies the text cell by cell while counting columns; the destination needs columns + 1 bytes.

@@ -31,14 +31,14 @@ void setentry(char* out, const std::string& text, const std::vector<PageRecord>&
 
 }  // namespace
 
-int pagereference(char* dest, int32_t object, int32_t page, bool fivecolumns) {
+int pagereference(char* dest, int32_t object, int32_t page, bool aligned) {
   uint32_t high = static_cast<uint32_t>(object) & 0xFFFFu;
   writeescape(dest, high << 16 | kAttrRef);
   int n = kEscapeLength;
   char* number = dest + n;
   size_t room = kReferenceSize - 2 * kEscapeLength;
-  n += fivecolumns ? std::snprintf(number, room, "% 5d", page)
-                   : std::snprintf(number, room, "%d", page);
+  n += aligned ? std::snprintf(number, room, "% *d", kPageColumns, page)
+               : std::snprintf(number, room, "%d", page);
   writeescape(dest + n, 0);
   n += kEscapeLength;
   dest[n] = '\0';

@@ -17,8 +17,21 @@ std::FILE* openreadable(const char* name, const char* mode);  // none for a dire
 std::FILE* findfile(const char* name, const char* mode);
 std::FILE* searchpath(const char* list, const char* name, const char* mode);
 
-// Line reader.
-int getbuf(Run& r, FormatEnv* env);
+// Line reader. getbuf reads the next logical line of the current source into the environment's
+// line buffer, and says what it found; every reader of lines goes through it.
+enum class Got {
+  // A line to process, text or command. A line of a macro body has its arguments put in.
+  Line,
+  // The end line of the macro body being run (".}}" in the macro store, with a caller below):
+  // the caller's source is current again.
+  BodyEnd,
+  // A block end (the control character, blanks, "}"): the end of the block being run. The line
+  // stays in the buffer.
+  BlockEnd,
+  // No line: the current source has ended, and the source below it, if any, is current again.
+  Exhausted,
+};
+Got getbuf(Run& r, FormatEnv* env);
 int joinline(Run& r, char* buf, int room, Stream stream);
 void evalargs(Run& r, FormatEnv* env, char** args);
 

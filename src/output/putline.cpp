@@ -29,7 +29,7 @@ struct CaptureGuard {
 };
 
 int capture(Run& r, FormatEnv* env, const char* text) {
-  if (!workfind(r, r.io.pagebuf)) r.io.pagebuf = workcreate(r, 2049);
+  if (!workfind(r, r.io.pagebuf)) r.io.pagebuf = workcreate(r, kBufferCapacity);
   Stream pagebuf = r.io.pagebuf;
   CaptureGuard guard(r, pagebuf);
   setvar(r, "pagebuf", workfind(r, pagebuf)->number);
