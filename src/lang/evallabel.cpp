@@ -26,7 +26,7 @@ void put(Label& l, const char* s, int n) {
   if (l.full) return;
   size_t fit =
       fitchars(s, static_cast<size_t>(n), static_cast<size_t>(kLineRoom - l.len), Whole::Pairs);
-  std::memcpy(l.dest + l.len, s, fit);
+  copybytes(l.dest + l.len, s, fit);
   l.len += static_cast<int>(fit);
   if (fit < static_cast<size_t>(n)) l.full = true;
 }

@@ -17,15 +17,15 @@ bool blankchar(char c) {
 }
 
 // Takes the character at p into the scratch at n: a Shift-JIS pair whole, a backslash and a
-// space as one plain space. Returns where the text goes on.
-const char* takechar(const char* p, char* scratch, size_t& n) {
+// space as one plain space. Returns where the text goes on. Inline: it is called for every byte.
+[[gnu::always_inline]] inline const char* takechar(const char* p, char* scratch, size_t& n) {
   if (p[0] == '\\' && p[1] == ' ') {
     scratch[n++] = ' ';
     return p + 2;
   }
-  int len = pairlength(p);
-  for (int i = 0; i < len; i++) scratch[n++] = p[i];
-  return p + len;
+  if (pairlength(p) == 2) scratch[n++] = *p++;
+  scratch[n++] = *p++;
+  return p;
 }
 
 // The whole argument text up to its newline.

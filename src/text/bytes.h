@@ -58,6 +58,7 @@ enum class Whole { Pairs, PairsAndEscapes };
 // bytes cut short (a lead byte that is the last of them, an escape that runs past them) counts
 // as the part of it they hold.
 inline size_t fitchars(const char* text, size_t len, size_t room, Whole whole) {
+  if (len <= room) return len;  // every character fits
   size_t i = 0;
   while (i < len) {
     size_t step = 1;
