@@ -104,11 +104,14 @@ inline int readhex(const char* p, int count, uint32_t* value, NonDigit other = N
   return i;
 }
 
-// Reading an escape. The readers differ only on an escape that is cut short or holds a byte that
-// is not a digit, and each keeps the rule its callers have always had (an escape as every
-// producer writes it reads the same in all of them). `n` is the escape's escapelength.
+// Reading an escape. Each reader takes the part its callers need: the tokenizer the whole word,
+// which its tokens carry into the output line; column counting the attribute bits alone; the
+// output passes both halves, the high half going to the "attr" macro. An escape as every
+// producer writes it (nine bytes, all digits) gives the same low half to all of them. They part
+// only on an escape that is cut short or holds a byte that is not a digit: there each keeps the
+// rule its callers have always had, so that no output changes. `n` is the escape's escapelength.
 //
-// The formatter's reading, for the attribute of the tokens after it: the whole attribute word,
+// The tokenizer's reading, for the attribute of the tokens after it: the whole attribute word,
 // from the digits up to the first other byte; false, and nothing read, without a digit.
 inline bool escapeword(const char* p, int n, uint32_t* word) {
   return readhex(p + 1, n - 1, word) > 0;
