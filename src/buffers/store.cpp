@@ -79,7 +79,7 @@ WorkBuffer* newrecord(Run& r, int32_t capacity) {
   b->capacity = capacity;
   b->id = r.store.nextid++;
   b->ownsfile = false;
-  b->lastio = 0;
+  b->lastio = kIoNone;
   r.store.byid[b->id] = b;
   return b;
 }
@@ -186,7 +186,7 @@ int movetodisk(Run& r, WorkBuffer* b) {
   b->memory = nullptr;
   b->position = 0;
   b->length = 0;
-  b->lastio = 2;  // the content was just written
+  b->lastio = kIoWrite;  // the content was just written
   return written ? 0 : -1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "text/bytes.h"
 
 namespace wem {
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "driver/run.h"
+#include "text/bytes.h"
 
 namespace wem {
 
@@ -66,7 +67,9 @@ struct DepthGuard {
 void docommand(Run& r, FormatEnv* env);
 void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
 
-// One-line conditions. oneline returns -1 when the source ended before a line was found.
-int oneline(Run& r, FormatEnv* env, int mode);
+// One-line conditions: oneline runs or skips the next line of the current source, a block
+// counting as one line; false when the source ended before a line was found.
+enum class OneLine { Skip, Run };
+bool oneline(Run& r, FormatEnv* env, OneLine action);
 
 }  // namespace wem

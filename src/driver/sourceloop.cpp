@@ -41,11 +41,11 @@ void runsource(Run& r, Source* source, FormatEnv* env) {
   }
   Source* own = r.sources.cur;
   while (own == r.sources.cur) {
-    int got = getbuf(r, env);
+    Got got = getbuf(r, env);
     checkoutput(r);
-    if (got == 0) {
+    if (got == Got::Line) {
       dispatchline(r, env);
-    } else if (got == 2 && source != nullptr) {
+    } else if (got == Got::BlockEnd && source != nullptr) {
       warning(r, ".{ was not found for .}");
     } else {
       break;

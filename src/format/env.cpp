@@ -38,7 +38,7 @@ void endenv(Run& r, FormatEnv* env) {
   releasepool(r, env);
   freemem(r, env->line);
   freemem(r, env->out);
-  for (int slot = 0; slot < 4; slot++) {
+  for (int slot = 0; slot < kLabelSlots; slot++) {
     freemem(r, env->labelleft[slot]);
     freemem(r, env->labelcentre[slot]);
     freemem(r, env->labelright[slot]);

@@ -9,18 +9,16 @@
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
-
-// Lines taken by a header, and by a footer.
-constexpr int32_t kFrame = 5;
 
 // True when the line holds nothing but spaces and attribute escapes up to its end or a newline.
 bool allspace(const char* s) {
   while (*s && *s != '\n') {
     if (*s == '\v') {
-      for (int i = 0; i < 9 && *s; i++) s++;
+      s += escapelength(s);
     } else if (*s == ' ') {
       s++;
     } else {
@@ -59,7 +57,7 @@ bool written(Run& r, FormatEnv* env) {
 }
 
 int64_t lastbody(const FormatEnv* env) {
-  return static_cast<int64_t>(env->pl) - kFrame;
+  return static_cast<int64_t>(env->pl) - kFrameLines;
 }
 
 void writeline(Run& r, const char* text) {
@@ -121,7 +119,7 @@ void makeroom(Run& r, FormatEnv* env, int32_t n) {
   }
   if (env->cl == 0) {
     if (written(r, env)) pageedge(r, env, false);
-    env->cl = kFrame;
+    env->cl = kFrameLines;
     setvar(r, "_sp", 0);
   }
 }

@@ -10,6 +10,7 @@
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {

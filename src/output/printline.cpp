@@ -8,6 +8,7 @@
 
 #include "buffers/buffers.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -102,6 +103,9 @@ void fastpass(Run& r, const char* line, Stream stream) {
   r.dev.kjmode = kj;
 }
 
+// Bold is made by printing the bold cells this many times over the line before the main pass.
+constexpr int kBoldPasses = 4;
+
 // Half-line-feed mode follows whether the line has vertical rules.
 void halflinefeed(Run& r, FormatEnv* env, Stream stream, uint32_t f) {
   if (r.dev.printer != 0 && (f & kAttrVrule)) {
@@ -116,18 +120,19 @@ void halflinefeed(Run& r, FormatEnv* env, Stream stream, uint32_t f) {
 // The line above a tall line: its upper-line characters, with the rules drawn first.
 void upperline(Run& r, FormatEnv* env, const char* line, Stream stream, uint32_t f) {
   const Device& d = r.dev;
-  if ((d.printer & 0x1) && (f & kAttrVrule)) {
+  if ((d.printer & kPrinterUpper) && (f & kAttrVrule)) {
     devmacro(r, env, stream, "halflf", "2");
-    putattr(r, env, line, stream, 0x08);
+    putattr(r, env, line, stream, kPassUpper);
     devmacro(r, env, stream, "halflf", "1");
     return;
   }
   // Each setting is read where it is used, since the passes run device macros that may change it.
   constexpr int32_t kPsOrPdf = kOutPostScript | kOutPdf;
-  if ((f & kAttrRules) && !(d.outcode & kOutPdf)) putattr(r, env, line, stream, 0xC0);
+  if ((f & kAttrRules) && !(d.outcode & kOutPdf)) putattr(r, env, line, stream, kPassRules);
   if (d.outcode & kPsOrPdf) fputks(r, env, "\n", stream, 0);
-  putattr(r, env, line, stream, 0x08);
-  if (!(d.printer & 0x3) && !(d.outcode & kPsOrPdf)) devmacro(r, env, stream, "talllf", nullptr);
+  putattr(r, env, line, stream, kPassUpper);
+  if (!(d.printer & (kPrinterUpper | kPrinterUpperDouble)) && !(d.outcode & kPsOrPdf))
+    devmacro(r, env, stream, "talllf", nullptr);
 }
 
 }  // namespace
@@ -144,13 +149,13 @@ void printline(Run& r, FormatEnv* env, const char* line, Stream stream) {
   if (f & kAttrUpper) upperline(r, env, line, stream, f);
   // An attribute the printer cannot do (named in attrmask) is made by passes, as on plain output.
   if ((f & kAttrUnder) && (d.printer == 0 || ((d.attrmask & kAttrUnder) && device)))
-    putattr(r, env, line, stream, 0x01);
+    putattr(r, env, line, stream, kPassUnder);
   if ((f & kAttrBold) && (d.printer == 0 || ((d.attrmask & kAttrBold) && device))) {
-    for (int i = 0; i < 4; i++) putattr(r, env, line, stream, 0x02);
+    for (int i = 0; i < kBoldPasses; i++) putattr(r, env, line, stream, kPassBold);
   }
-  putattr(r, env, line, stream, 0);
+  putattr(r, env, line, stream, kPassMain);
   if (d.printer != 0 && device && (f & kAttrVrule) && !(d.outcode & kOutPdf))
-    putattr(r, env, line, stream, 0x80);
+    putattr(r, env, line, stream, kPassVrule);
 }
 
 }  // namespace wem
