@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz target with clang (libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
 # the whole library instrumented for coverage) and runs it for the given number of seconds on
-# the corpus in build-fuzz/corpus, seeded from the tests and the examples. A crash, a hang, a
+# the corpus in build-fuzz/corpus, seeded from the regress tree and the examples. A crash, a hang, a
 # leak or a sanitizer report fails the run; the input that caused it is left in
 # build-fuzz/artifacts. WEM_FUZZ_DIR names another build directory.
 # Usage: tools/fuzz.sh [seconds] [extra libFuzzer flags...]

@@ -1,6 +1,5 @@
-// Work buffers: the stream layer through which every read, write and positioning passes, the
-// store of work buffers (in memory, moved to work files when they grow), and the buffer
-// commands of the source language.
+// Work buffers: the stream layer through which every read, write and positioning passes, and
+// the store of work buffers (in memory, moved to work files when they grow).
 #pragma once
 
 #include <cstddef>
@@ -10,10 +9,18 @@
 
 namespace wem {
 
+// Bytes a work buffer holds in memory before it moves to a work file: the macro store, which
+// holds every macro body, takes kMacroStoreCapacity; every other buffer the program makes (named
+// and joined buffers, the page buffer, the contents store) kBufferCapacity.
+constexpr int32_t kBufferCapacity = 2049;
+constexpr int32_t kMacroStoreCapacity = 40000;
+
 // Stream layer and store. A write to a plain stream that fails gives -1 and leaves the stream's
 // error indication set; a write to a work file that fails (when it is made or when it is
 // flushed) ends the run with "file write error." ("contents file write error." for the
 // contents buffer).
+// Where workseek counts the offset from, as for fseek; an end ignores it in a buffer in memory.
+enum : int { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 Stream workcreate(Run& r, int32_t capacity);
 void workrelease(Run& r, Stream handle);
 int workputs(Run& r, const char* text, Stream handle);
@@ -29,20 +36,8 @@ void workflush(Run& r, Stream handle);  // flush a plain stream
 WorkBuffer* workfind(Run& r, Stream handle);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
-void workstats(Run& r);
 inline Stream plainstream(std::FILE* f) {
   return Stream{f, 0};
 }
-
-// Buffer commands. The argument text may be cut in place; none is nullptr.
-void obcommand(Run& r, FormatEnv* env, char* arg);
-void cbcommand(Run& r, FormatEnv* env, char* arg);
-void wbcommand(Run& r, FormatEnv* env, char* arg);
-void ubcommand(Run& r, FormatEnv* env, char* arg, int flag);  // .ub (0) and .rb (1)
-void nbcommand(Run& r, FormatEnv* env, char* arg);
-void sbcommand(Run& r, FormatEnv* env, char* arg);
-int jbcommand(Run& r, FormatEnv* env, char* arg);
-void wlcommand(Run& r, FormatEnv* env, const char* arg);
-void blankcopy(char* line);
 
 }  // namespace wem

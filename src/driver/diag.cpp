@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "text/bytes.h"
 
 namespace wem {
 
@@ -37,7 +38,9 @@ void dumpline(Run& /*r*/, std::FILE* f, const char* text) {
 
 namespace {
 
-bool below(Run& r, Source* s) { return s != nullptr && s != r.sources.base && s != s->link; }
+bool below(Run& r, Source* s) {
+  return s != nullptr && s != r.sources.base && s != s->link;
+}
 
 // The chain of sources below the current one, the n-th marked with n ">". A chain deeper than
 // any real document (a runaway recursion) shows its first and last entries only.
@@ -59,9 +62,12 @@ void traceback(Run& r, std::FILE* f, Source* cur) {
 }  // namespace
 
 void warning(Run& r, const char* message) {
+  warningat(r, r.sources.cur, message);
+}
+
+void warningat(Run& r, Source* cur, const char* message) {
   std::FILE* f = r.io.diag;
   if (f == nullptr) return;
-  Source* cur = r.sources.cur;
   if (cur == nullptr) {
     std::fprintf(f, "%s: ", kBanner);
     dumpline(r, f, message);

@@ -1,8 +1,9 @@
 // The command dispatcher: splits a command line into its name and argument text, gives a macro
-// of that name the first chance, recognises comments and blocks, and runs a built-in command.
+// of that name the first chance, recognises comments and blocks, and runs a built-in command,
+// breaking first when its break rule says so.
 #include <cstring>
 
-#include "driver/commands.h"
+#include "commands/commands.h"
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
@@ -10,17 +11,24 @@
 namespace wem {
 namespace {
 
-bool isblank(char c) { return c == ' ' || c == '\t'; }
+bool isblank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 void invalid(Run& r, const char* name, const char* arg) {
   warning(r, "");
   diagf(r, "invalid command:.%s", name);
-  if (arg) diagf(r, " %s\n", arg); else diagf(r, "\n");
+  if (arg)
+    diagf(r, " %s\n", arg);
+  else
+    diagf(r, "\n");
 }
 
 }  // namespace
 
-void breakline(Run& r, FormatEnv* env) { wrapall(r, env); }
+void breakline(Run& r, FormatEnv* env) {
+  wrapall(r, env);
+}
 
 void docommand(Run& r, FormatEnv* env) {
   char* p = env->line + 1;
@@ -43,12 +51,13 @@ void docommand(Run& r, FormatEnv* env) {
     runsource(r, nullptr, env);
     return;
   }
-  CommandFn fn = std::strlen(name) == 2 ? findcommand(name) : nullptr;
-  if (fn == nullptr) {
+  const Command* command = std::strlen(name) == 2 ? findcommand(name) : nullptr;
+  if (command == nullptr) {
     invalid(r, name, arg);
     return;
   }
-  fn(r, env, arg);
+  if (command->brk == BreakRule::First) breakline(r, env);
+  command->fn(r, env, arg);
 }
 
 }  // namespace wem

@@ -1,27 +1,33 @@
 // Run control and command dispatch: the entry point, diagnostics and counted memory, the
-// source loop, the command dispatcher, one-line conditions and header and footer labels.
+// source loop, the command dispatcher and one-line conditions.
 #pragma once
 
 #include <cstdarg>
 #include <cstdio>
 
 #include "driver/run.h"
+#include "text/bytes.h"
 
 namespace wem {
 
 // Entry point of one run: the arguments and the three standard streams; returns the exit status.
 int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
-// Set by the console interrupt handler; polled where the run reads and writes.
-bool interrupted();
+// The console interrupt, noticed where the run reads a line (the stream layer's line read) and
+// in the loops that run without reading: removes the work files and ends with "user abort.".
 void checkinterrupt(Run& r);
 // Ends the run with "file write error." once a write to the output stream has failed; polled
 // with the interrupt, so that a run whose output is lost stops early.
 void checkoutput(Run& r);
 
-// Diagnostics.
+// Diagnostics. The messages keep the program's own wording, odd spellings and forms included
+// ("invallid command", "evalexpr fomula error.", "wirte on buffer:", "file %s can't find.",
+// ".{ was not found for .}"): users and their scripts match them as they are, so they are
+// written exactly so on purpose and must not be corrected.
 void dumpline(Run& r, std::FILE* f, const char* text);
 void warning(Run& r, const char* message);
+// A warning at the position of a given source, for a source that reading has already left.
+void warningat(Run& r, Source* at, const char* message);
 [[noreturn]] void fatal(Run& r, const char* message, int code);
 // printf-style write to the diagnostics stream.
 void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -46,7 +52,7 @@ inline void countmem(Run& r, size_t size) {
 }
 
 // Source loop and line dispatch.
-int runsource(Run& r, Source* source, FormatEnv* env);
+void runsource(Run& r, Source* source, FormatEnv* env);
 void dispatchline(Run& r, FormatEnv* env);
 
 // Guards against nesting without end (self-calling macros, self-including files, hooks).
@@ -60,8 +66,9 @@ struct DepthGuard {
 void docommand(Run& r, FormatEnv* env);
 void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
 
-// Conditions and labels. oneline returns -1 when the source ended before a line was found.
-int oneline(Run& r, FormatEnv* env, int mode);
-void currentlabel(Run& r, FormatEnv* env, int slot, const char* text);
+// One-line conditions: oneline runs or skips the next line of the current source, a block
+// counting as one line; false when the source ended before a line was found.
+enum class OneLine { Skip, Run };
+bool oneline(Run& r, FormatEnv* env, OneLine action);
 
 }  // namespace wem

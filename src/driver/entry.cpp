@@ -2,6 +2,8 @@
 // makes the tables, the predefined variables, the base source and the top-level environment;
 // the inputs are then read in command-line order; the end sets the last page and removes the
 // work files. A fatal error unwinds here, and whatever the run still holds is given back.
+#include "driver/entry.h"
+
 #include <pthread.h>
 
 #include <cstring>
@@ -11,9 +13,9 @@
 
 #include "buffers/buffers.h"
 #include "driver/driver.h"
-#include "driver/entry.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -30,6 +32,7 @@ void definedate(Run& r) {
 }
 
 void startup(Run& r) {
+  r.settings.prologuedir = prologuedir();
   initeval(r);
   initpage(r);
   definedate(r);
@@ -48,12 +51,7 @@ void runtext(Run& r, const std::string& item) {
   FormatEnv* env = r.envs.cur;
   std::string text = item.substr(3);
   if (text.size() > kLineRoom) {
-    size_t cut = 0;
-    while (cut < kLineRoom - 1) {
-      size_t step = isleadbyte(text[cut]) ? 2 : 1;
-      if (cut + step > kLineRoom - 1) break;
-      cut += step;
-    }
+    size_t cut = fitchars(text.data(), text.size(), kLineRoom - 1, Whole::Pairs);
     text = text.substr(0, cut) + "\n";
   }
   std::memcpy(env->line, text.c_str(), text.size() + 1);
@@ -112,8 +110,8 @@ void finish(Run& r) {
   endenv(r, top);
   r.envs.top = r.envs.cur = nullptr;
   if (r.settings.debug) {
-    diagf(r, "wem: active=%d total=%d disk=%d workn=%d buffno=%d\n", r.store.active,
-          r.store.total, r.store.disk, r.store.nextserial, r.store.nextnumber);
+    diagf(r, "wem: active=%d total=%d disk=%d workn=%d buffno=%d\n", r.store.active, r.store.total,
+          r.store.disk, r.store.nextserial, r.store.nextnumber);
   } else {
     workcleanup(r);
   }
@@ -132,10 +130,14 @@ void release(Run& r) {
     if (b->file != nullptr) std::fclose(b->file);
     b->file = nullptr;
   }
-  if (r.io.outisfile && r.io.out.file != nullptr) std::fclose(r.io.out.file);
-  else if (r.io.stdout_ != nullptr) std::fflush(r.io.stdout_);
-  if (r.io.diagisfile) std::fclose(r.io.diag);
-  else if (r.io.stderr_ != nullptr) std::fflush(r.io.stderr_);
+  if (r.io.outisfile && r.io.out.file != nullptr)
+    std::fclose(r.io.out.file);
+  else if (r.io.stdout_ != nullptr)
+    std::fflush(r.io.stdout_);
+  if (r.io.diagisfile)
+    std::fclose(r.io.diag);
+  else if (r.io.stderr_ != nullptr)
+    std::fflush(r.io.stderr_);
   freeallmem(r);
 }
 

@@ -20,7 +20,9 @@ int32_t atoi32(const char* s) {
 
 namespace {
 
-bool isflag(const char* a) { return a[0] == '-' && a[1] != '\0' && std::strcmp(a, "-x") != 0; }
+bool isflag(const char* a) {
+  return a[0] == '-' && a[1] != '\0' && std::strcmp(a, "-x") != 0;
+}
 
 // -o and -O: only while the output stream is still standard output.
 void openoutput(Run& r, const char* name, bool binary) {
@@ -62,10 +64,16 @@ void valueflag(Run& r, const char* flag, const char* value) {
     r.settings.lastpage = atoi32(value);
   } else if (std::strcmp(flag, "-ll") == 0) {
     int32_t n = atoi32(value);
-    if (n >= 1 && n <= kLineRoom) top->ll = n; else diagf(r, "error: -ll %s\n", value);
+    if (n >= 1 && n <= kLineRoom)
+      top->ll = n;
+    else
+      diagf(r, "error: -ll %s\n", value);
   } else if (std::strcmp(flag, "-pl") == 0) {
     int32_t n = atoi32(value);
-    if (n >= 1) top->pl = n; else diagf(r, "error: -pl %s\n", value);
+    if (n >= 1)
+      top->pl = n;
+    else
+      diagf(r, "error: -pl %s\n", value);
   } else if (std::strcmp(flag, "-wk") == 0) {
     if (!r.settings.hasworkdir) {
       r.settings.hasworkdir = true;
@@ -110,9 +118,50 @@ bool plainflag(Run& r, const char* a) {
   return true;
 }
 
+// The text of --help: the synopsis, one line for each option, and where the manual is.
+constexpr const char* kUsage =
+    "usage: wem [options] [file | - | -x text] ...\n"
+    "Formats the inputs in the order given (standard input when there are none).\n"
+    "\n"
+    "  -d          debug traces; the work files are kept\n"
+    "  -v          write the banner to the messages and exit\n"
+    "  -c          pause before each page of device output\n"
+    "  -o file     write the output to file (only the first -o or -O counts)\n"
+    "  -O file     as -o, with a carriage return before each line feed\n"
+    "  -r file     write the messages to file, with a report of each device page\n"
+    "  -b n        write pages from page number n on\n"
+    "  -e n        write pages up to page number n\n"
+    "  -ju         justify (the default)\n"
+    "  -p          device output: hook macros and prologues (wem -p @pdf.mac doc)\n"
+    "  -t          no pagination: no headers, footers or page breaks\n"
+    "  -nf         no fill: every input line is an output line\n"
+    "  -nj         no justification\n"
+    "  -np         no device output (the default)\n"
+    "  -nt         pagination (the default)\n"
+    "  -ll n       line length, 1 to 1024 columns (default 72)\n"
+    "  -pl n       page length in lines (default 66)\n"
+    "  -wk dir     directory for the work files\n"
+    "  -x text     take text as an input line at this point\n"
+    "  -h, --help  write this text and exit\n"
+    "  --version   write the version and exit\n"
+    "\n"
+    "The manual: man wem (in the source tree: man -l man/wem.1).\n";
+
+// --help, -h and --version write to standard output and end the run at once, as -v does.
+bool infoflag(Run& r, const char* a) {
+  if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+    std::fputs(kUsage, r.io.stdout_);
+  } else if (std::strcmp(a, "--version") == 0) {
+    std::fprintf(r.io.stdout_, "%s\n", kBanner);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-// Returns false when -v asked the run to end at once.
+// Returns false when -v, --help or --version asked the run to end at once.
 bool getoptions(Run& r, int argc, const char* const* argv) {
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
@@ -123,6 +172,8 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       r.settings.inputs.emplace_back(a);
     } else if (std::strcmp(a, "-v") == 0) {
       diagf(r, "This is %s.\n", kBanner);
+      return false;
+    } else if (infoflag(r, a)) {
       return false;
     } else if (takesvalue(a)) {
       if (i + 1 < argc) valueflag(r, a, argv[++i]);

@@ -6,10 +6,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "output/device.h"
 
 namespace wem {
 
@@ -25,7 +26,7 @@ constexpr int kArgCount = 20;
 // Nesting of sources, blocks, hooks and command re-entry beyond which a run is stopped.
 constexpr int kMaxDepth = 20000;
 
-constexpr const char* kBanner = "wem 2.233";
+constexpr const char* kBanner = "wem " WEM_VERSION;
 
 // Mode word bits of a formatting environment.
 enum : uint32_t {
@@ -55,47 +56,6 @@ enum : uint32_t {
 
 // Token type bits.
 enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4 };
-
-// True for a Shift-JIS lead byte; it always takes the byte after it.
-inline bool isleadbyte(int c) {
-  unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// Copies n bytes. Words and output pieces are mostly a few bytes long: those are moved with
-// two overlapping fixed-size copies, which compile to plain moves, instead of a library call.
-inline void copybytes(char* to, const char* from, size_t n) {
-  auto pair = [&](auto word) {
-    constexpr size_t k = sizeof word;
-    decltype(word) head, tail;
-    std::memcpy(&head, from, k);
-    std::memcpy(&tail, from + n - k, k);
-    std::memcpy(to, &head, k);
-    std::memcpy(to + n - k, &tail, k);
-  };
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    pair(uint64_t{});
-  } else if (n >= 4) {
-    pair(uint32_t{});
-  } else if (n >= 2) {
-    pair(uint16_t{});
-  } else if (n == 1) {
-    *to = *from;
-  }
-}
-
-// 32-bit wrap-around arithmetic without signed overflow.
-inline int32_t wrapadd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapsub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t wrapmul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
 
 // A stream handle: a plain file stream, or a work buffer named by its record's identity.
 // A handle whose buffer record has been discarded denotes nothing: reads find no line and
@@ -132,6 +92,16 @@ struct Variable {
   int32_t value;
 };
 
+// The label slots of an environment: the parts of the header and footer titles. An even page
+// takes the even slot when that holds a left part, else the other.
+enum : int {
+  kLabelHeader = 0,      // .mh (.oh): headers of odd pages, and of even pages without their own
+  kLabelEvenHeader = 1,  // .eh
+  kLabelFooter = 2,      // .mf (.of): footers of odd pages, and of even pages without their own
+  kLabelEvenFooter = 3,  // .ef
+  kLabelSlots = 4,
+};
+
 struct FormatEnv {
   Token* head;
   Token* tail;
@@ -140,9 +110,9 @@ struct FormatEnv {
   int32_t ll;
   int32_t pl;
   uint32_t mode;
-  char* labelleft[4];
-  char* labelcentre[4];
-  char* labelright[4];
+  char* labelleft[kLabelSlots];
+  char* labelcentre[kLabelSlots];
+  char* labelright[kLabelSlots];
   int32_t cl;
   int32_t pn;
   int32_t in;
@@ -178,6 +148,9 @@ struct Macro {
   long bodyend;
 };
 
+// `lastio` of a work buffer: the last transfer on its work file since the file was positioned.
+enum : int8_t { kIoNone = 0, kIoRead = 1, kIoWrite = 2 };
+
 struct WorkBuffer {
   WorkBuffer* next;
   char* name;
@@ -189,7 +162,7 @@ struct WorkBuffer {
   int32_t capacity;
   uint32_t id;    // identity carried by handles; never reused within a run
   bool ownsfile;  // the work file was created by this run
-  int8_t lastio;  // last transfer on the work file since a positioning: 0 none, 1 read, 2 write
+  int8_t lastio;  // kIoNone, kIoRead or kIoWrite
 };
 
 // Run settings from the command line.
@@ -201,15 +174,18 @@ struct Settings {
   int32_t lastpage = 32767;
   bool hasworkdir = false;
   std::string workdir;
+  std::string prologuedir;          // the installed prologue directory, searched last for "@" names
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
 };
 
-// The three standard streams the run was given, and the output and diagnostics streams.
+// The three standard streams the run was given, the output and diagnostics streams, and the
+// page buffer that stands in for the output stream while a page is captured.
 struct Io {
   std::FILE* in = nullptr;
   std::FILE* stdout_ = nullptr;
   std::FILE* stderr_ = nullptr;
   Stream out;                 // output stream (standard output, -o/-O file, or a buffer)
+  Stream pagebuf;             // the page being captured, none between pages
   std::FILE* diag = nullptr;  // diagnostics stream (standard error or the -r file)
   bool outisfile = false;     // the output stream was opened by -o or -O
   bool diagisfile = false;    // the diagnostics stream was opened by -r
@@ -254,19 +230,10 @@ struct MacroTable {
   Macro* buckets[kBuckets] = {};
 };
 
-// Variables that are settings of the formatter and its output.
+// Global variables, and the page assembly setting `it` (the output settings are the device's).
 struct VariableTable {
   Variable* buckets[kBuckets] = {};
   int32_t it = 0;
-  int32_t attrmask = 0;
-  int32_t printer = 0;
-  int32_t outcode = 0;
-  int32_t putlc = 0;
-  int32_t putcc = 0;
-  int32_t pdfmode = 0;
-  int32_t pdfkj = -1;
-  int32_t pdfobjno = 0;
-  int32_t kjmode = 0;
 };
 
 struct ValueEntry {
@@ -313,15 +280,6 @@ struct WorkStore {
   int32_t disk = 0;
   uint32_t nextid = 1;
   std::map<uint32_t, WorkBuffer*> byid;
-};
-
-// Output state: the page buffer and the device writer's internal state.
-struct Device {
-  Stream pagebuf;
-  int32_t halflf = 0;
-  int psstring = 0;       // 0 none, 1 "(" open, 2 "<" open
-  int32_t devpage = 1;    // device page counter
-  uint32_t lastattr = 0;  // last attribute word given to "attr"
 };
 
 struct Run {

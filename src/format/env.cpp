@@ -29,7 +29,7 @@ FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode) {
   return env;
 }
 
-int endenv(Run& r, FormatEnv* env) {
+void endenv(Run& r, FormatEnv* env) {
   wrapall(r, env);
   if ((env->mode & kModeTx) == 0 && env->cl != 0) fillpage(r, env);
   if (env == r.envs.top && (env->mode & kModeDevice)) callhook(r, env, "RESET", nullptr);
@@ -41,7 +41,7 @@ int endenv(Run& r, FormatEnv* env) {
   releasepool(r, env);
   freemem(r, env->line);
   freemem(r, env->out);
-  for (int slot = 0; slot < 4; slot++) {
+  for (int slot = 0; slot < kLabelSlots; slot++) {
     freemem(r, env->labelleft[slot]);
     freemem(r, env->labelcentre[slot]);
     freemem(r, env->labelright[slot]);
@@ -49,7 +49,6 @@ int endenv(Run& r, FormatEnv* env) {
   freelocals(r, env);
   freemem(r, env);
   r.envs.live--;
-  return 0;
 }
 
 }  // namespace wem

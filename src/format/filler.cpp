@@ -87,8 +87,8 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
       m.lastwritten = written - 2;
     }
     Token* next = t->next;
-    int nextcls = next != nullptr ? breakclass(next) : 0;
-    if (next == nullptr || (cls >= 0 && nextcls <= 0)) {
+    int nextcls = next != nullptr ? breakclass(next) : kClassOrdinary;
+    if (next == nullptr || (cls >= kClassOrdinary && nextcls <= kClassOrdinary)) {
       m.last = t;
       m.pieces = t->pieces;
       m.setwidth = set;

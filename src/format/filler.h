@@ -1,5 +1,5 @@
-// Shared by the tokenizer and the line filler: token records, the attribute escape reader, the
-// justification steps and the bounded writes into an environment's output buffer `out`.
+// Shared by the tokenizer and the line filler: token records, the justification steps and the
+// bounded writes into an environment's output buffer `out`.
 #pragma once
 
 #include <algorithm>
@@ -10,38 +10,9 @@
 #include "driver/driver.h"
 #include "driver/run.h"
 #include "format/format.h"
+#include "text/bytes.h"
 
 namespace wem {
-
-// Bytes of one attribute escape: nine, or fewer when the text ends inside it.
-inline int escapelength(const char* p) {
-  int n = 1;
-  while (n < 9 && p[n] != '\0') n++;
-  return n;
-}
-
-// Reads at most `count` hexadecimal digits, stopping at any other byte; false when none is read.
-inline bool readhex(const char* p, int count, uint32_t* value) {
-  uint32_t v = 0;
-  int i = 0;
-  for (; i < count; i++) {
-    char c = p[i];
-    int d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else {
-      break;
-    }
-    v = v << 4 | static_cast<uint32_t>(d);
-  }
-  if (i == 0) return false;
-  *value = v;
-  return true;
-}
 
 // A token that is neither double-byte nor a .si string holds a word or one punctuation
 // character cut from a text line by the tokenizer, which ends words at escapes, line feeds and
@@ -229,7 +200,7 @@ inline int outpairs(FormatEnv* env, int pos, const char* text, int len, int rese
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
 inline int closereserve(const FormatEnv* env) {
-  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? 9 : 0;
+  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? kEscapeLength : 0;
 }
 
 // putspace for the spaces before a token; the usual case, no change of attribute and no rule
@@ -237,7 +208,7 @@ inline int closereserve(const FormatEnv* env) {
 inline int putgap(Run& r, FormatEnv* env, int pos, uint32_t attr, int count) {
   if (env->oattr == attr && (attr & kAttrRules) == 0 && !env->outfull &&
       (env->mode & kModeRaw) == 0) {
-    return outspaces(env, pos, count, attr != 0 ? 9 : 0);
+    return outspaces(env, pos, count, attr != 0 ? kEscapeLength : 0);
   }
   return putspace(r, env, pos, attr, count);
 }

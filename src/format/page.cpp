@@ -9,18 +9,16 @@
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
-
-// Lines taken by a header, and by a footer.
-constexpr int32_t kFrame = 5;
 
 // True when the line holds nothing but spaces and attribute escapes up to its end or a newline.
 bool allspace(const char* s) {
   while (*s && *s != '\n') {
     if (*s == '\v') {
-      for (int i = 0; i < 9 && *s; i++) s++;
+      s += escapelength(s);
     } else if (*s == ' ') {
       s++;
     } else {
@@ -60,7 +58,7 @@ bool written(Run& r, FormatEnv* env) {
 }
 
 int64_t lastbody(const FormatEnv* env) {
-  return static_cast<int64_t>(env->pl) - kFrame;
+  return static_cast<int64_t>(env->pl) - kFrameLines;
 }
 
 void writeline(Run& r, const char* text) {
@@ -82,34 +80,28 @@ void writebody(Run& r, FormatEnv* env) {
   }
 }
 
-// Closes an open PDF text object on the output stream, as a form feed would.
-void closetext(Run& r) {
-  if (r.vars.pdfmode >= 2) workputs(r, r.vars.pdfmode == 2 ? ") Tj\n" : "> Tj %%5\n", r.io.out);
-  if (r.vars.pdfmode >= 1) workputs(r, "ET\n", r.io.out);
-}
-
 // The work after a footer of the top-level environment: the PDF text object of the page is
 // closed, and a captured page is handed to the "FF" hook, which still sees the page's `cl` and
 // `pn`, and then released.
 void pageend(Run& r, FormatEnv* env) {
   if (env != r.envs.top) return;
-  if ((r.vars.outcode & 0x8) && (env->mode & kModeDevice)) {
+  if ((r.dev.outcode & kOutPdf) && (env->mode & kModeDevice)) {
     if (!(env->mode & kModeCapture)) {
-      closetext(r);
-    } else if (workfind(r, r.dev.pagebuf)) {
+      endpdftext(r, env, r.io.out);
+    } else if (workfind(r, r.io.pagebuf)) {
       env->mode &= ~kModeCapture;
-      putline(r, "ET\n", r.dev.pagebuf);
+      putline(r, "ET\n", r.io.pagebuf);
       env->mode |= kModeCapture;
     }
-    r.vars.pdfmode = 0;
-    r.vars.pdfkj = -1;
+    r.dev.pdfmode = kPdfClosed;
+    r.dev.pdfkj = kPdfNoFont;
   }
   if (env->mode & kModeCapture) {
     env->mode &= ~kModeCapture;
     callhook(r, env, "FF", nullptr);
     env->mode |= kModeCapture;
-    workrelease(r, r.dev.pagebuf);
-    r.dev.pagebuf = Stream{};
+    workrelease(r, r.io.pagebuf);
+    r.io.pagebuf = Stream{};
   }
 }
 
@@ -128,7 +120,7 @@ void makeroom(Run& r, FormatEnv* env, int32_t n) {
   }
   if (env->cl == 0) {
     if (written(r, env)) pageedge(r, env, false);
-    env->cl = kFrame;
+    env->cl = kFrameLines;
     setvar(r, "_sp", 0);
   }
 }

@@ -127,16 +127,16 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
       t->type |= kTokNewLine;
       wrapall(r, env);
     } else if (env->head != nullptr && (env->tail->type & kTokDouble) &&
-               breakclass(env->tail) < 2) {
+               breakclass(env->tail) < kClassPunctuation) {
       s.spacing = -1;
     }
     r.tok.linestart = false;
   }
-  if (t->cls > 0 && s.spacing == 0) s.spacing = -1;
+  if (t->cls > kClassOrdinary && s.spacing == 0) s.spacing = -1;
   t->prespace = s.spacing;
   addtoken(r, t, env);
   s.made = true;
-  s.spacing = breakclass(t) < 2 ? -1 : 0;
+  s.spacing = breakclass(t) < kClassPunctuation ? -1 : 0;
 }
 
 // Adds the characters from p on to the run t, a bare token of class 0 at the end of the pool,
@@ -212,7 +212,7 @@ const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
 const char* takeescape(Scan& s, const char* p) {
   int n = escapelength(p);
   uint32_t attr;
-  if (readhex(p + 1, n - 1, &attr)) s.attr = attr;
+  if (escapeword(p, n, &attr)) s.attr = attr;
   return p + n;
 }
 

@@ -1,10 +1,11 @@
 // Language services: sources and file search, the line reader, macros and hooks, variables,
-// the expression evaluator, escapes and number formats, numeric arguments and small commands.
+// the expression evaluator, escapes and number formats, numeric arguments and the run's date.
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
+#include <string>
 
 #include "driver/run.h"
 
@@ -13,18 +14,43 @@ namespace wem {
 // Sources.
 Source* opensource(Run& r, const char* name, Stream stream);
 void closesource(Run& r, Source* source, bool closestream);
-std::FILE* findfile(const char* name, const char* mode);
+std::FILE* openreadable(const char* name, const char* mode);  // none for a directory
+// Searched names: `prologues` is the installed prologue directory, searched last ("" for none).
+std::FILE* findfile(const char* name, const char* mode, const char* prologues);
+std::string prologuedir();  // the installed prologue directory beside the program
 std::FILE* searchpath(const char* list, const char* name, const char* mode);
 
-// Line reader.
-int getbuf(Run& r, FormatEnv* env);
+// Line reader. getbuf reads the next logical line of the current source into the environment's
+// line buffer, and says what it found; every reader of lines goes through it.
+enum class Got {
+  // A line to process, text or command. A line of a macro body has its arguments put in.
+  Line,
+  // The end line of the macro body being run (".}}" in the macro store, with a caller below):
+  // the caller's source is current again.
+  BodyEnd,
+  // A block end (the control character, blanks, "}"): the end of the block being run. The line
+  // stays in the buffer.
+  BlockEnd,
+  // No line: the current source has ended, and the source below it, if any, is current again.
+  Exhausted,
+};
+Got getbuf(Run& r, FormatEnv* env);
 int joinline(Run& r, char* buf, int room, Stream stream);
 void evalargs(Run& r, FormatEnv* env, char** args);
 
 // Macros.
-unsigned hashname(const char* name);
+// Bucket of a name in the macro and variable tables: for each byte, value × 31 + the byte as a
+// signed number, in 32-bit wrap-around; the bucket is the value modulo the bucket count.
+constexpr unsigned hashname(const char* name) {
+  uint32_t h = 0;
+  for (const char* p = name; *p; p++) {
+    int32_t byte = static_cast<signed char>(*p);
+    h = h * 31u + static_cast<uint32_t>(byte);
+  }
+  return h % kBuckets;
+}
 Macro* findmacro(Run& r, const char* name);
-int defmacro(Run& r, FormatEnv* env, const char* arg);
+void defmacro(Run& r, FormatEnv* env, const char* arg);
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);
 void splitargs(Run& r, char** vec, const char* text);
 void freeargs(Run& r, char** vec);
@@ -48,12 +74,8 @@ int digitnumerals(char* dest, int32_t value, bool fullwidth);
 int kanjinumber(char* dest, int32_t value, bool formal);
 int wordnumber(char* dest, int32_t value, bool capitalised);
 
-// Numeric arguments and small commands.
+// Numeric arguments and the run's date.
 int32_t numarg(Run& r, int32_t* target, const char* text);
-void datecommand(Run& r, FormatEnv* env, const char* arg);  // .dy
-void hlcommand(Run& r, FormatEnv* env, const char* arg);    // .hl
-void cwcommand(Run& r, FormatEnv* env, const char* arg);    // .cw
-int hexdigit(int c);
 // The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
 bool rundate(std::tm* tm);
 

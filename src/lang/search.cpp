@@ -1,6 +1,9 @@
 // The lookup of searched source names: the name as written, then the directories listed in the
 // environment variable named after the file's extension, then those of PATH, then the installed
-// prologue directory.
+// prologue directory, which is found beside the program itself.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +39,21 @@ bool extension(const char* name, char* ext) {
 
 }  // namespace
 
-std::FILE* findfile(const char* name, const char* mode) {
+// A directory opens as a stream but cannot be read as one: it counts as a file not there, so
+// the search goes on past it and a name that finds nothing else cannot be opened.
+std::FILE* openreadable(const char* name, const char* mode) {
   std::FILE* f = std::fopen(name, mode);
+  if (f == nullptr) return nullptr;
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+std::FILE* findfile(const char* name, const char* mode, const char* prologues) {
+  std::FILE* f = openreadable(name, mode);
   // Names that point somewhere explicitly are never searched.
   if (name[0] == '\\' || name[0] == '.' || name[0] == '/' || (name[0] && name[1] == ':')) return f;
   if (f) return f;
@@ -49,12 +65,22 @@ std::FILE* findfile(const char* name, const char* mode) {
   }
   const char* path = std::getenv("PATH");
   if (path && (f = searchpath(path, name, mode))) return f;
-#ifdef WEM_LIBDIR
   // Last, the directory where the installation put the device prologues.
-  return searchpath(WEM_LIBDIR, name, mode);
-#else
-  return nullptr;
-#endif
+  return prologues[0] != '\0' ? searchpath(prologues, name, mode) : nullptr;
+}
+
+// The installation puts the program in its bin directory and the prologues in its data
+// directory; the path from one to the other is fixed when the program is built, so an
+// installation finds its prologues wherever its prefix is.
+std::string prologuedir() {
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  exe[n] = '\0';
+  char* slash = std::strrchr(exe, '/');
+  if (slash == nullptr) return "";
+  *slash = '\0';
+  return std::string(exe) + "/" + WEM_PROLOGUES_FROM_BIN;
 }
 
 // Walks the list once. The separator is the last "/" or "\\" seen anywhere in the list so far,
@@ -81,7 +107,7 @@ std::FILE* searchpath(const char* list, const char* name, const char* mode) {
       for (char* q = candidate; *q; q++) {
         if (*q == '/' || *q == '\\') *q = sep;
       }
-      if (std::FILE* f = std::fopen(candidate, mode)) return f;
+      if (std::FILE* f = openreadable(candidate, mode)) return f;
       n = 0;
     }
     if (c == '\0') return nullptr;

@@ -15,11 +15,11 @@ namespace {
 // are opened as written. A file that cannot be had ends the run.
 std::FILE* openfile(Run& r, const char* name) {
   if (name[0] == '@') {
-    std::FILE* f = findfile(name + 1, "r");
+    std::FILE* f = findfile(name + 1, "r", r.settings.prologuedir.c_str());
     if (f) return f;
     diagf(r, "file %s can't find.\n", name + 1);
   } else {
-    std::FILE* f = std::fopen(name, "r");
+    std::FILE* f = openreadable(name, "r");
     if (f) return f;
     diagf(r, "file %s can't open.\n", name);
   }

@@ -1,10 +1,13 @@
-// Variables: named 32-bit integers. Built-in names read and write fields of the environments and
-// the output settings; names beginning with "_" are local to the current environment; every
-// other name lives in the global hash table. getvar and setvar are the only ways in.
+// Variables: named 32-bit integers. Built-in names read and write fields of the environments,
+// of the run's settings and of the output device, through one table; names beginning with "_"
+// are local to the current environment; every other name lives in the global hash table.
+// getvar and setvar are the only ways in.
+#include <array>
 #include <cstring>
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "output/output.h"
 
 namespace wem {
 namespace {
@@ -13,8 +16,54 @@ bool same(const char* a, const char* b) {
   return std::strcmp(a, b) == 0;
 }
 
-int32_t bit(FormatEnv* env, uint32_t mask) {
-  return env != nullptr && (env->mode & mask) ? 1 : 0;
+// A built-in name: how getvar reads it and how setvar stores into it. A read-only name has no
+// store, so an assignment to it makes a global variable that getvar never reaches.
+struct Builtin {
+  const char* name;
+  int32_t (*read)(Run& r);
+  void (*write)(Run& r, int32_t& value);  // may change the value stored (attr is masked)
+};
+
+// Fields of the current environment: without one they read 0 and drop a store.
+template <int32_t FormatEnv::*field>
+int32_t readcur(Run& r) {
+  return r.envs.cur ? r.envs.cur->*field : 0;
+}
+template <int32_t FormatEnv::*field>
+void writecur(Run& r, int32_t& value) {
+  if (r.envs.cur) r.envs.cur->*field = value;
+}
+template <int32_t FormatEnv::*field>
+int32_t readtop(Run& r) {
+  return r.envs.top ? r.envs.top->*field : 0;
+}
+template <uint32_t bit>
+int32_t readbit(Run& r) {
+  return r.envs.cur != nullptr && (r.envs.cur->mode & bit) ? 1 : 0;
+}
+
+template <int32_t Device::*field>
+int32_t readdev(Run& r) {
+  return r.dev.*field;
+}
+template <int32_t Device::*field>
+void writedev(Run& r, int32_t& value) {
+  r.dev.*field = value;
+}
+
+int32_t readmode(Run& r) {
+  return r.envs.cur ? static_cast<int32_t>(r.envs.cur->mode) : 0;
+}
+void writemode(Run& r, int32_t& value) {
+  if (r.envs.cur) r.envs.cur->mode = static_cast<uint32_t>(value);
+}
+
+int32_t readattr(Run& r) {
+  return r.envs.cur ? static_cast<int32_t>(r.envs.cur->attr) : 0;
+}
+void writeattr(Run& r, int32_t& value) {
+  value = static_cast<int32_t>(maskattr(r.dev, static_cast<uint32_t>(value), kMaskVariable));
+  if (r.envs.cur) r.envs.cur->attr = static_cast<uint32_t>(value);
 }
 
 // Entries 1 to 19 of the current macro call's argument vector, counted up to the first absent one.
@@ -26,124 +75,72 @@ int32_t argcount(Run& r) {
   return n;
 }
 
-// The value of a built-in name; false when the name is not one.
-bool readbuiltin(Run& r, const char* name, int32_t* value) {
-  if (name[0] == '_') return false;  // no built-in name is local; page assembly reads _sp often
-  FormatEnv* cur = r.envs.cur;
-  FormatEnv* top = r.envs.top;
-  VariableTable& v = r.vars;
-  if (same(name, "pl")) {
-    *value = cur ? cur->pl : 0;
-  } else if (same(name, "cl")) {
-    *value = cur ? cur->cl : 0;
-  } else if (same(name, "hcl")) {
-    *value = top ? top->cl : 0;
-  } else if (same(name, "hll")) {
-    *value = top ? top->ll : 0;
-  } else if (same(name, "ll")) {
-    *value = cur ? cur->ll : 0;
-  } else if (same(name, "in")) {
-    *value = cur ? cur->in : 0;
-  } else if (same(name, "pn")) {
-    *value = cur ? cur->pn : 0;
-  } else if (same(name, "fi")) {
-    *value = bit(cur, kModeFi);
-  } else if (same(name, "ju")) {
-    *value = bit(cur, kModeJu);
-  } else if (same(name, "tx")) {
-    *value = bit(cur, kModeTx);
-  } else if (same(name, "mode")) {
-    *value = cur ? static_cast<int32_t>(cur->mode) : 0;
-  } else if (same(name, "it")) {
-    *value = v.it;
-  } else if (same(name, "debug")) {
-    *value = r.settings.debug;
-  } else if (same(name, "attr")) {
-    *value = cur ? static_cast<int32_t>(cur->attr) : 0;
-  } else if (same(name, "attrmask")) {
-    *value = v.attrmask;
-  } else if (same(name, "printer")) {
-    *value = v.printer;
-  } else if (same(name, "outcode")) {
-    *value = v.outcode;
-  } else if (same(name, "putlc")) {
-    *value = v.putlc;
-  } else if (same(name, "putcc")) {
-    *value = v.putcc;
-  } else if (same(name, "pdfmode")) {
-    *value = v.pdfmode;
-  } else if (same(name, "pdfkj")) {
-    *value = v.pdfkj;
-  } else if (same(name, "pdf_objno")) {
-    *value = v.pdfobjno;
-  } else if (same(name, "kjmode")) {
-    *value = v.kjmode;
-  } else if (same(name, "argc")) {
-    *value = argcount(r);
-  } else if (same(name, "pagec")) {
-    *value = r.envs.live;
-  } else if (same(name, "pagenum")) {
-    *value = r.page.pagenum;
-  } else {
-    return false;
+constexpr Builtin kBuiltins[] = {
+    {"pl", readcur<&FormatEnv::pl>, writecur<&FormatEnv::pl>},
+    {"cl", readcur<&FormatEnv::cl>, writecur<&FormatEnv::cl>},
+    {"hcl", readtop<&FormatEnv::cl>, nullptr},
+    {"hll", readtop<&FormatEnv::ll>, nullptr},
+    {"ll", readcur<&FormatEnv::ll>, writecur<&FormatEnv::ll>},
+    {"in", readcur<&FormatEnv::in>, writecur<&FormatEnv::in>},
+    {"pn", readcur<&FormatEnv::pn>, writecur<&FormatEnv::pn>},
+    {"fi", readbit<kModeFi>, nullptr},
+    {"ju", readbit<kModeJu>, nullptr},
+    {"tx", readbit<kModeTx>, nullptr},
+    {"mode", readmode, writemode},
+    {"it", [](Run& r) { return r.vars.it; }, [](Run& r, int32_t& v) { r.vars.it = v; }},
+    {"debug", [](Run& r) { return r.settings.debug; },
+     [](Run& r, int32_t& v) { r.settings.debug = v; }},
+    {"attr", readattr, writeattr},
+    {"attrmask", readdev<&Device::attrmask>, writedev<&Device::attrmask>},
+    {"printer", readdev<&Device::printer>, writedev<&Device::printer>},
+    {"outcode", readdev<&Device::outcode>, writedev<&Device::outcode>},
+    {"putlc", readdev<&Device::putlc>, writedev<&Device::putlc>},
+    {"putcc", readdev<&Device::putcc>, writedev<&Device::putcc>},
+    {"pdfmode", readdev<&Device::pdfmode>, writedev<&Device::pdfmode>},
+    {"pdfkj", readdev<&Device::pdfkj>, writedev<&Device::pdfkj>},
+    {"pdf_objno", readdev<&Device::pdfobjno>, writedev<&Device::pdfobjno>},
+    {"kjmode", readdev<&Device::kjmode>, writedev<&Device::kjmode>},
+    {"argc", argcount, nullptr},
+    {"pagec", [](Run& r) { return r.envs.live; }, nullptr},
+    {"pagenum", [](Run& r) { return r.page.pagenum; }, nullptr},
+};
+
+// Each built-in name sits alone in its bucket of the variable table's hash. The bucket then
+// tells a name from the built-ins with at most one comparison, and a global name finds its chain
+// in the same bucket, so the name is hashed once.
+constexpr bool builtinsapart() {
+  std::array<bool, kBuckets> taken{};
+  for (const Builtin& b : kBuiltins) {
+    if (taken[hashname(b.name)]) return false;
+    taken[hashname(b.name)] = true;
   }
   return true;
 }
+static_assert(builtinsapart(), "two built-in variable names share a bucket");
 
-// The global setting a writable built-in name stores into, or none.
-int32_t* settingfield(Run& r, const char* name) {
-  VariableTable& v = r.vars;
-  if (same(name, "it")) return &v.it;
-  if (same(name, "debug")) return &r.settings.debug;
-  if (same(name, "attrmask")) return &v.attrmask;
-  if (same(name, "printer")) return &v.printer;
-  if (same(name, "outcode")) return &v.outcode;
-  if (same(name, "putlc")) return &v.putlc;
-  if (same(name, "putcc")) return &v.putcc;
-  if (same(name, "pdfmode")) return &v.pdfmode;
-  if (same(name, "pdfkj")) return &v.pdfkj;
-  if (same(name, "pdf_objno")) return &v.pdfobjno;
-  if (same(name, "kjmode")) return &v.kjmode;
+// Index + 1 of the built-in name in each bucket, 0 for none.
+constexpr std::array<uint8_t, kBuckets> kBuiltinAt = [] {
+  std::array<uint8_t, kBuckets> at{};
+  for (size_t i = 0; i < std::size(kBuiltins); i++)
+    at[hashname(kBuiltins[i].name)] = static_cast<uint8_t>(i + 1);
+  return at;
+}();
+
+// The built-in of this name, which hashes to `bucket`, or none.
+const Builtin* findbuiltin(const char* name, unsigned bucket) {
+  int at = kBuiltinAt[bucket];
+  if (at == 0 || !same(kBuiltins[at - 1].name, name)) return nullptr;
+  return &kBuiltins[at - 1];
+}
+
+Variable* findin(Variable* chain, const char* name) {
+  for (Variable* p = chain; p != nullptr; p = p->next)
+    if (same(p->name, name)) return p;
   return nullptr;
-}
-
-// Stores into a writable built-in name; false when the name is not one. The value becomes the
-// value stored (masked for attr). Fields of a missing current environment drop the store.
-bool storebuiltin(Run& r, const char* name, int32_t* value) {
-  if (name[0] == '_') return false;  // no built-in name is local; page assembly sets _sp often
-  FormatEnv* cur = r.envs.cur;
-  int32_t* field = nullptr;
-  if (same(name, "pl")) {
-    field = cur ? &cur->pl : nullptr;
-  } else if (same(name, "cl")) {
-    field = cur ? &cur->cl : nullptr;
-  } else if (same(name, "ll")) {
-    field = cur ? &cur->ll : nullptr;
-  } else if (same(name, "in")) {
-    field = cur ? &cur->in : nullptr;
-  } else if (same(name, "pn")) {
-    field = cur ? &cur->pn : nullptr;
-  } else if (same(name, "mode")) {
-    if (cur) cur->mode = static_cast<uint32_t>(*value);
-    return true;
-  } else if (same(name, "attr")) {
-    // The bits named in attrmask are cleared, except underline and bold, which always pass.
-    uint32_t mask = static_cast<uint32_t>(r.vars.attrmask) & ~(kAttrUnder | kAttrBold);
-    *value = static_cast<int32_t>(static_cast<uint32_t>(*value) & ~mask);
-    if (cur) cur->attr = static_cast<uint32_t>(*value);
-    return true;
-  } else if ((field = settingfield(r, name)) == nullptr) {
-    return false;
-  }
-  if (field) *field = *value;
-  return true;
 }
 
 Variable* findlocal(FormatEnv* env, const char* name) {
-  if (env == nullptr) return nullptr;
-  for (Variable* p = env->locals; p != nullptr; p = p->next)
-    if (same(p->name, name)) return p;
-  return nullptr;
+  return env ? findin(env->locals, name) : nullptr;
 }
 
 Variable* newvariable(Run& r, const char* name, int32_t value, Variable* next) {
@@ -157,26 +154,25 @@ Variable* newvariable(Run& r, const char* name, int32_t value, Variable* next) {
 }  // namespace
 
 Variable* findvar(Run& r, const char* name) {
-  for (Variable* p = r.vars.buckets[hashname(name)]; p != nullptr; p = p->next)
-    if (same(p->name, name)) return p;
-  return nullptr;
+  return findin(r.vars.buckets[hashname(name)], name);
 }
 
+// No built-in name begins with "_": locals are told apart first, without hashing them (page
+// assembly reads and sets _sp often).
 int32_t getvar(Run& r, const char* name) {
   if (name == nullptr) return 0;
-  int32_t value = 0;
-  if (readbuiltin(r, name, &value)) return value;
   if (name[0] == '_') {
     Variable* p = findlocal(r.envs.cur, name);
     return p ? p->value : 0;
   }
-  Variable* p = findvar(r, name);
+  unsigned bucket = hashname(name);
+  if (const Builtin* b = findbuiltin(name, bucket)) return b->read(r);
+  Variable* p = findin(r.vars.buckets[bucket], name);
   return p ? p->value : 0;
 }
 
 int32_t setvar(Run& r, const char* name, int32_t value) {
   if (name == nullptr) return value;
-  if (storebuiltin(r, name, &value)) return value;
   if (name[0] == '_') {
     FormatEnv* cur = r.envs.cur;
     if (cur == nullptr) return value;
@@ -187,9 +183,15 @@ int32_t setvar(Run& r, const char* name, int32_t value) {
     }
     return value;
   }
-  Variable* p = findvar(r, name);
+  unsigned bucket = hashname(name);
+  const Builtin* b = findbuiltin(name, bucket);
+  if (b != nullptr && b->write != nullptr) {
+    b->write(r, value);
+    return value;
+  }
+  Variable*& head = r.vars.buckets[bucket];
+  Variable* p = findin(head, name);
   if (p == nullptr) {
-    Variable*& head = r.vars.buckets[hashname(name)];
     if (head != nullptr && r.settings.debug) diagf(r, "setvar: entry chained.\n");
     p = head = newvariable(r, name, value, head);
   }

@@ -7,18 +7,10 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
-
-enum : int {
-  kPassMain = 0x00,
-  kPassUnder = 0x01,
-  kPassBold = 0x02,
-  kPassUpper = 0x08,
-  kPassRules = 0x40,
-  kPassVrule = 0x80,
-};
 
 // One pass over a line.
 struct Pass {
@@ -39,15 +31,34 @@ bool isletter(unsigned char c) {
 
 // Whether the printer prints an upper-line cell of this kind itself.
 bool printsupper(int32_t printer, bool dbl) {
-  return (printer & 0x1) || ((printer & 0x2) && dbl) || (printer & ~0x3);
+  return (printer & (kPrinterUpper | kPrinterAbove)) || ((printer & kPrinterUpperDouble) && dbl);
 }
 
-void addcc(Run& r, int n) {
-  r.vars.putcc = wrapadd(r.vars.putcc, n);
+void addcc(Pass& s, int n) {
+  s.r.dev.putcc = wrapadd(s.r.dev.putcc, n);
+}
+
+// Writes one cell through the device writer; returns the bytes it took.
+int put(Pass& s, const char* cell, int dbl = 0) {
+  return fputks(s.r, s.env, cell, s.stream, dbl);
 }
 
 void repeat(Pass& s, const char* text, int n) {
-  for (int i = 0; i < n; i++) fputks(s.r, text, s.stream, 0);
+  for (int i = 0; i < n; i++) put(s, text);
+}
+
+void macro(Pass& s, const char* name, const char* arg = nullptr) {
+  devmacro(s.r, s.env, s.stream, name, arg);
+}
+
+void tellattr(Pass& s, uint32_t a) {
+  attrmacro(s.r, s.env, s.stream, a, s.h);
+}
+
+// The attribute of an escape as the "attr" macro hears of it in the upper-line pass: without the
+// bits the printer cannot do, and without underline and the narrow bits.
+uint32_t upperattr(Pass& s) {
+  return maskattr(s.r.dev, s.a, kMaskDevice) & ~(kAttrUnder | kAttrNarrow);
 }
 
 // Width of a cell in blank fills.
@@ -59,27 +70,27 @@ int cellwidth(uint32_t a, unsigned char c, bool dbl) {
 // An attribute change on the device goes to the "attr" macro, in the passes that print text.
 void newattr(Pass& s) {
   if (!s.device) return;
-  uint32_t mask = static_cast<uint32_t>(s.r.vars.attrmask);
+  uint32_t a = maskattr(s.r.dev, s.a, kMaskDevice);
   if (s.mode == kPassUpper)
-    attrmacro(s.r, s.stream, s.a & ~mask & ~0x31u, s.h);
-  else if (s.mode == kPassMain && (s.r.vars.printer & 0x2))
-    attrmacro(s.r, s.stream, s.a & ~mask, s.h);
+    tellattr(s, upperattr(s));
+  else if (s.mode == kPassMain && (s.r.dev.printer & kPrinterUpperDouble))
+    tellattr(s, a);
   else if (s.mode == kPassMain)
-    attrmacro(s.r, s.stream, s.a & ~mask & ~0x8u, s.h);
+    tellattr(s, a & ~kAttrUpper);
 }
 
 // Tells the "attr" macro about each double-width cell, telling spaces from other cells.
 void widecell(Pass& s, unsigned char c) {
   uint32_t a = s.a;
   if (s.mode == kPassUpper)
-    a &= c == ' ' ? ~0x35u : ~0x31u;
+    a &= c == ' ' ? ~(kAttrUnder | kAttrWide | kAttrNarrow) : ~(kAttrUnder | kAttrNarrow);
   else if (s.mode != kPassMain)
     return;
   else if (c == ' ')
-    a &= ~0xCu;
-  else if (!(s.r.vars.printer & 0x2))
-    a &= ~0x8u;
-  attrmacro(s.r, s.stream, a, s.h);
+    a &= ~(kAttrWide | kAttrUpper);
+  else if (!(s.r.dev.printer & kPrinterUpperDouble))
+    a &= ~kAttrUpper;
+  tellattr(s, a);
 }
 
 // A rule cell on a device printer: letters and "_" name their own macro, a space stays.
@@ -88,33 +99,33 @@ const char* rulecell(Pass& s, const char* p) {
   if (isletter(c) || c == '_') {
     char name[] = "rule_ ";
     name[5] = static_cast<char>(c);
-    devmacro(s.r, s.stream, s.env, name, nullptr);
-    addcc(s.r, 1);
+    macro(s, name);
+    addcc(s, 1);
   } else if (c == ' ') {
-    fputks(s.r, " ", s.stream, 0);
+    put(s, " ");
   } else {
     char arg[2] = {static_cast<char>(c), 0};
-    devmacro(s.r, s.stream, s.env, "rule", arg);
+    macro(s, "rule", arg);
   }
   return p + 1;
 }
 
 const char* rulespass(Pass& s, const char* p, int len, int width) {
-  if (!(s.mode & kPassRules) && (s.a & kAttrVrule)) {
+  if (s.mode == kPassVrule && (s.a & kAttrVrule)) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (!s.device) {
-      fputks(s.r, p, s.stream, 0);
+      put(s, p);
     } else if (isletter(c)) {
-      devmacro(s.r, s.stream, s.env, "vrule", nullptr);
-      addcc(s.r, 1);
+      macro(s, "vrule");
+      addcc(s, 1);
     } else {
-      fputks(s.r, " ", s.stream, 0);
+      put(s, " ");
     }
     return p + 1;
   }
-  if ((s.mode & kPassRules) && (s.a & static_cast<uint32_t>(s.mode))) {
+  if (s.mode == kPassRules && (s.a & kAttrRules)) {
     if (s.devprinter) return rulecell(s, p);
-    fputks(s.r, p, s.stream, 0);
+    put(s, p);
     return p + 1;
   }
   repeat(s, " ", width);
@@ -126,36 +137,35 @@ const char* boldpass(Pass& s, const char* p, int len, int width, bool dbl) {
     repeat(s, " ", width);
     return p + len;
   }
-  return p + fputks(s.r, p, s.stream, dbl);
+  return p + put(s, p, dbl);
 }
 
 // A double-width cell on a device printer counts twice when text follows it.
 void widecount(Pass& s, const char* next, int n) {
-  if ((s.a & kAttrWide) && *next != ' ') addcc(s.r, n);
+  if ((s.a & kAttrWide) && *next != ' ') addcc(s, n);
 }
 
 const char* upperdevice(Pass& s, const char* p, bool dbl) {
-  int32_t printer = s.r.vars.printer;
+  int32_t printer = s.r.dev.printer;
   if (printsupper(printer, dbl) && (s.a & kAttrUpper)) {
-    int n = fputks(s.r, p, s.stream, dbl);
+    int n = put(s, p, dbl);
     s.printed = true;
     widecount(s, p + n, n);
     return p + n;
   }
-  if ((printer & 0x1) && (s.a & kAttrVrule)) {
-    uint32_t mask = static_cast<uint32_t>(s.r.vars.attrmask);
-    attrmacro(s.r, s.stream, s.a | kAttrUpper, s.h);
-    devmacro(s.r, s.stream, s.env, "vrule", nullptr);
-    attrmacro(s.r, s.stream, s.a & ~mask & ~0x31u, s.h);
-    addcc(s.r, 1);
+  if ((printer & kPrinterUpper) && (s.a & kAttrVrule)) {
+    tellattr(s, s.a | kAttrUpper);
+    macro(s, "vrule");
+    tellattr(s, upperattr(s));
+    addcc(s, 1);
     return p + 1;
   }
-  if ((s.r.vars.outcode & 0x8) && (s.a & kAttrVrule)) {
-    devmacro(s.r, s.stream, s.env, "vrule", nullptr);
-    addcc(s.r, 1);
+  if ((s.r.dev.outcode & kOutPdf) && (s.a & kAttrVrule)) {
+    macro(s, "vrule");
+    addcc(s, 1);
     return p + 1;
   }
-  fputks(s.r, " ", s.stream, 0);
+  put(s, " ");
   widecount(s, p + 1, 1);
   return p + 1;
 }
@@ -163,44 +173,45 @@ const char* upperdevice(Pass& s, const char* p, bool dbl) {
 const char* upperpass(Pass& s, const char* p, int len, bool dbl) {
   if (s.devprinter) return upperdevice(s, p, dbl);
   if (s.a & kAttrWide) {
-    if (s.a & kAttrUpper) return putwide(s.r, p, s.stream, true, dbl);
+    if (s.a & kAttrUpper) return putwide(s.r, s.env, p, s.stream, true, dbl);
     repeat(s, " ", dbl ? 4 : 2);
     return p + len;
   }
-  if (s.a & kAttrUpper) return p + fputks(s.r, p, s.stream, dbl);
-  fputks(s.r, " ", s.stream, 0);
+  if (s.a & kAttrUpper) return p + put(s, p, dbl);
+  put(s, " ");
   return p + 1;
 }
 
 const char* mainpass(Pass& s, const char* p, int len, bool dbl) {
   if (s.devprinter) {
-    if (printsupper(s.r.vars.printer, dbl) && (s.a & kAttrUpper)) {
+    if (printsupper(s.r.dev.printer, dbl) && (s.a & kAttrUpper)) {
       repeat(s, " ", dbl ? 2 : 1);
       widecount(s, p + len, len);
       return p + len;
     }
     if (!(s.a & kAttrRules)) {
-      int n = fputks(s.r, p, s.stream, dbl);
+      int n = put(s, p, dbl);
       widecount(s, p + n, n);
       return p + n;
     }
     return rulecell(s, p);
   }
   if (s.a & kAttrUpper) {
-    if (s.a & kAttrWide) return putwide(s.r, p, s.stream, false, dbl);
-    fputks(s.r, " ", s.stream, 0);
+    if (s.a & kAttrWide) return putwide(s.r, s.env, p, s.stream, false, dbl);
+    put(s, " ");
     return p + 1;
   }
-  if (s.a & kAttrWide) return putwide(s.r, p, s.stream, true, dbl);
-  return p + fputks(s.r, p, s.stream, dbl);
+  if (s.a & kAttrWide) return putwide(s.r, s.env, p, s.stream, true, dbl);
+  return p + put(s, p, dbl);
 }
 
 const char* putcell(Pass& s, const char* p) {
   unsigned char c = static_cast<unsigned char>(*p);
-  bool dbl = isleadbyte(c) && p[1];
-  int len = dbl ? 2 : 1;
+  int len = pairlength(p);
+  bool dbl = len == 2;
   if (s.a & kAttrWide) widecell(s, c);
-  if (s.mode & (kPassRules | kPassVrule)) return rulespass(s, p, len, cellwidth(s.a, c, dbl));
+  // The rules pass, and the vertical-rule pass, whose bit it shares.
+  if (s.mode & kPassRules) return rulespass(s, p, len, cellwidth(s.a, c, dbl));
   if (s.mode & kPassUnder) {
     repeat(s, (s.a & kAttrUnder) ? "_" : " ", cellwidth(s.a, c, dbl));
     return p + len;
@@ -217,16 +228,16 @@ void endpass(Pass& s, bool linefeed) {
     end = linefeed ? "\n" : nullptr;
   else if (s.mode == kPassVrule)
     end = "\n";
-  else if (s.mode == kPassUpper && (s.r.vars.printer & 0x2) && !s.printed)
+  else if (s.mode == kPassUpper && (s.r.dev.printer & kPrinterUpperDouble) && !s.printed)
     end = "\n";
-  if (end) fputks(s.r, end, s.stream, 0);
+  if (end) put(s, end);
 }
 
 }  // namespace
 
-int attrmacro(Run& r, Stream stream, uint32_t a, uint32_t h) {
+void attrmacro(Run& r, FormatEnv* env, Stream stream, uint32_t a, uint32_t h) {
   uint32_t last = r.dev.lastattr;
-  if (a == last) return 0;
+  if (a == last) return;
   char arg[64];
   std::snprintf(arg, sizeof arg, "%d %d %d %d", static_cast<int32_t>(a),
                 static_cast<int32_t>(a & ~last), static_cast<int32_t>(~a & last),
@@ -234,43 +245,43 @@ int attrmacro(Run& r, Stream stream, uint32_t a, uint32_t h) {
   // Remembered before the macro runs: text that the macro itself sets in this attribute must
   // not run it again.
   r.dev.lastattr = a;
-  devmacro(r, stream, r.envs.cur, "attr", arg);
-  return 0;
+  devmacro(r, env, stream, "attr", arg);
 }
 
-const char* putwide(Run& r, const char* cell, Stream stream, bool shown, int dbl) {
+const char* putwide(Run& r, FormatEnv* env, const char* cell, Stream stream, bool shown, int dbl) {
+  auto put = [&](const char* text, int n) { fputks(r, env, text, stream, n); };
   if (dbl) {
-    fputks(r, "<", stream, 0);
+    put("<", 0);
     if (shown) {
-      fputks(r, cell, stream, 1);
+      put(cell, 1);
     } else {
-      fputks(r, " ", stream, 0);
-      fputks(r, " ", stream, 0);
+      put(" ", 0);
+      put(" ", 0);
     }
-    fputks(r, ">", stream, 0);
+    put(">", 0);
     return cell + 2;
   }
   if (*cell == ' ') {
-    fputks(r, " ", stream, 0);
+    put(" ", 0);
   } else if (shown) {
-    fputks(r, cell, stream, 0);
-    fputks(r, ">", stream, 0);
+    put(cell, 0);
+    put(">", 0);
   } else {
-    fputks(r, "<", stream, 0);
-    fputks(r, ">", stream, 0);
+    put("<", 0);
+    put(">", 0);
   }
   return cell + 1;
 }
 
-int putattr(Run& r, const char* line, Stream stream, int mode) {
-  FormatEnv* env = r.envs.cur;
+int putattr(Run& r, FormatEnv* env, const char* line, Stream stream, int mode) {
   bool device = (env->mode & kModeDevice) != 0;
-  Pass s{r, stream, env, mode, device, device && r.vars.printer != 0};
+  Pass s{r, stream, env, mode, device, device && r.dev.printer != 0};
   if (r.settings.debug) {
     diagf(r, "putattr mode=%04x : ", mode);
     dumpline(r, r.io.diag, line);
   }
-  if (line[0] != '\n' && (r.vars.outcode & 0x2) && device) devmacro(r, stream, env, "KI", nullptr);
+  if (line[0] != '\n' && (r.dev.outcode & kOutFixed) && device)
+    devmacro(r, env, stream, "KI", nullptr);
   bool plain = !workfind(r, stream);
   const char* p = line;
   while (*p && *p != '\n') {

@@ -1,256 +1,318 @@
-// Device writer: puts one character cell at a time on a stream. With the device bit off the bytes
-// go out as they are; with it on they are wrapped in PostScript string or PDF text operators or
-// left as printer text, double-byte cells optionally become JIS codes, and the user's device
-// macros run where the device must switch fonts, open a string or return the carriage.
+// Device writer: puts one character cell at a time on a stream. The device bit and `outcode`
+// choose an output code once per write: plain bytes, printer text, PostScript string operators
+// or PDF text operators, each a table of what to do at a font switch, at a double-byte cell, at
+// a single byte and before a device macro. JIS conversion and fixed two-byte output combine
+// with any of them. The user's device macros run where the device must switch fonts, open a
+// string or return the carriage.
 #include <cstdio>
 
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
-// What the device bit and `outcode` select for one call.
-struct Target {
-  bool device;
-  bool jis;    // convert double-byte cells to JIS codes
-  bool fixed;  // fixed two-byte output: NUL before each printable single byte
-  bool ps;
-  bool pdf;
+struct Code;
+
+// One write: where it goes, the environment it is set in, and the output code and options in
+// force.
+struct Out {
+  Run& r;
+  Device& d;
+  Stream stream;
+  FormatEnv* env;
+  const Code* code = nullptr;
+  bool jis = false;    // double-byte cells become JIS codes
+  bool fixed = false;  // fixed two-byte output
+  Out(Run& run, Stream s, FormatEnv* e) : r(run), d(run.dev), stream(s), env(e) { choose(); }
+  // Once per write, and again after a font switch macro, which may have changed the settings.
+  void choose();
 };
 
-Target target(Run& r) {
-  bool device = (r.envs.cur->mode & kModeDevice) != 0;
-  int32_t code = device ? r.vars.outcode : 0;
-  return Target{device, (code & 0x1) != 0, (code & 0x2) != 0, (code & 0x4) != 0, (code & 0x8) != 0};
+// An output code: what the writer does at each point of a write.
+struct Code {
+  void (*todouble)(Out&);  // before the first double-byte cell after single-byte text
+  void (*tosingle)(Out&);  // before the first single byte after double-byte text
+  void (*cell)(Out&, const unsigned char* cell);  // a double-byte cell, converted already
+  void (*byte)(Out&, unsigned char c);
+  void (*close)(Out&);  // before a device macro: ends what the code has open
+};
+
+void put(Out& o, const char* text) {
+  workputs(o.r, text, o.stream);
 }
 
-void put(Run& r, const char* text, Stream stream) {
-  workputs(r, text, stream);
+// Runs a device macro after ending what the output code has open.
+void devhook(Out& o, const char* name, const char* arg) {
+  o.code->close(o);
+  callhook(o.r, o.env, name, arg);
 }
 
-// Closes an open PostScript string: with a newline before a device macro or a font switch,
-// with a space when a line operator follows on the same line.
-void closepsstring(Run& r, Stream stream, bool ownline) {
-  if (r.dev.psstring == 0) return;
-  if (r.dev.psstring == 1)
-    put(r, ownline ? ") s\n" : ") s ", stream);
-  else
-    put(r, ownline ? "> s\n" : "> s ", stream);
-  r.dev.psstring = 0;
+void nothing(Out&) {}
+
+// Opens a PostScript or PDF string after the "TM" macro has placed it.
+void startstring(Out& o, const char* open) {
+  callhook(o.r, o.env, "TM", nullptr);
+  put(o, open);
 }
+
+// Bytes as they are.
+
+// JIS conversion of a malformed second byte can give a zero byte, which a text write would cut.
+void plaincell(Out& o, const unsigned char* cell) {
+  if (cell[0] && cell[1]) {
+    put(o, reinterpret_cast<const char*>(cell));
+  } else {
+    workputc(o.r, cell[0], o.stream);
+    workputc(o.r, cell[1], o.stream);
+  }
+}
+
+void plainbyte(Out& o, unsigned char c) {
+  char one[2] = {static_cast<char>(c), 0};
+  put(o, one);
+}
+
+// Printer text: the bytes, with the font switch macros around double-byte text unless the
+// output is fixed two-byte.
+
+void printertodouble(Out& o) {
+  if (!o.fixed) devhook(o, "KI", "3");
+}
+
+void printertosingle(Out& o) {
+  if (!o.fixed) callhook(o.r, o.env, "KO", "3");
+}
+
+// PostScript: single bytes in literal strings, double-byte cells in hexadecimal strings, both
+// shown with the procedure s; line feeds, carriage returns and pages through LF, CR and SB.
 
 // Writes a byte inside a PostScript or PDF literal string, escaping the string delimiters.
-void putliteral(Run& r, unsigned char c, Stream stream) {
+void putliteral(Out& o, unsigned char c) {
   char text[3] = {'\\', static_cast<char>(c), 0};
-  put(r, (c == '(' || c == ')' || c == '\\') ? text : text + 1, stream);
+  put(o, (c == '(' || c == ')' || c == '\\') ? text : text + 1);
 }
 
-void puthex(Run& r, const unsigned char* cell, Stream stream) {
+void puthex(Out& o, const unsigned char* cell) {
   static const char digits[] = "0123456789abcdef";
   char text[5] = {digits[cell[0] >> 4], digits[cell[0] & 0xF], digits[cell[1] >> 4],
                   digits[cell[1] & 0xF], 0};
-  put(r, text, stream);
+  put(o, text);
 }
 
-// The switch from single-byte to double-byte text, before a double-byte cell.
-void startdouble(Run& r, Stream stream, const Target& t) {
-  FormatEnv* env = r.envs.cur;
-  if (t.pdf) {
-    if (r.vars.pdfmode == 0) {
-      put(r, "BT %%2\n", stream);
-      r.vars.pdfmode = 1;
-      r.vars.pdfkj = -1;
-    } else if (r.vars.pdfmode >= 2) {
-      put(r, r.vars.pdfmode == 2 ? ") Tj\n" : "> Tj %%2\n", stream);
-      r.vars.pdfmode = 1;
+// Ends an open PostScript string: with a newline before a device macro or a font switch, with a
+// space when a line operator follows on the same line.
+void endpsstring(Out& o, bool ownline) {
+  if (o.d.psstring == kPsClosed) return;
+  if (o.d.psstring == kPsLiteral)
+    put(o, ownline ? ") s\n" : ") s ");
+  else
+    put(o, ownline ? "> s\n" : "> s ");
+  o.d.psstring = kPsClosed;
+}
+
+void pstosingle(Out& o) {
+  if (o.d.psstring == kPsClosed) return printertosingle(o);
+  endpsstring(o, true);
+  callhook(o.r, o.env, "KO", "3");
+}
+
+void pscell(Out& o, const unsigned char* cell) {
+  if (o.d.psstring == kPsClosed) {
+    startstring(o, "<");
+    o.d.psstring = kPsHex;
+  }
+  puthex(o, cell);
+}
+
+void pspage(Out& o) {
+  endpsstring(o, false);
+  put(o, "showpage\n");
+  o.d.devpage = wrapadd(o.d.devpage, 1);
+  char text[64];
+  std::snprintf(text, sizeof text, "%%%%Page: %d %d\n", o.d.devpage, o.d.devpage);
+  put(o, text);
+  put(o, "LEFTMARGIN TOPMARGIN moveto SB\n");
+  if (getvar(o.r, "PSROTATE") != 0) put(o, "90 rotate\n");
+}
+
+void psbyte(Out& o, unsigned char c) {
+  if (c == '\n' || c == '\r') {
+    endpsstring(o, false);
+    put(o, c == '\n' ? "LF\n" : "CR\n");
+  } else if (c == '\f') {
+    pspage(o);
+  } else {
+    if (o.d.psstring == kPsClosed) {
+      put(o, "(");
+      o.d.psstring = kPsLiteral;
     }
-    if (r.vars.pdfkj < 1) callhook(r, env, "KI", "2");
-    r.vars.pdfkj = 1;
-  } else if (!t.fixed && t.device) {
-    devmacro(r, stream, env, "KI", "3");
+    putliteral(o, c);
   }
 }
 
-int putdouble(Run& r, const char* text, Stream stream, int dbl) {
-  Target t = target(r);
-  if (r.vars.kjmode == 0) {
-    startdouble(r, stream, t);
-    t = target(r);  // the switch macro may have changed the settings
+void psclose(Out& o) {
+  endpsstring(o, true);
+}
+
+// PDF: text objects ("BT" ... "ET") whose literal and hexadecimal strings are shown with Tj.
+// The number in each "%%" comment tells which rule wrote the operator.
+
+// Opens a text object when none is open.
+void opentext(Out& o, const char* bt) {
+  if (o.d.pdfmode != kPdfClosed) return;
+  put(o, bt);
+  o.d.pdfmode = kPdfText;
+  o.d.pdfkj = kPdfNoFont;
+}
+
+// Ends an open string, leaving the text object open; `hexend` is the operator written after a
+// hexadecimal string. False when no string was open.
+bool endstring(Out& o, const char* hexend) {
+  if (o.d.pdfmode < kPdfLiteral) return false;
+  put(o, o.d.pdfmode == kPdfLiteral ? ") Tj\n" : hexend);
+  o.d.pdfmode = kPdfText;
+  return true;
+}
+
+// Ends the text object and what is open in it.
+void endtext(Out& o, const char* hexend) {
+  endstring(o, hexend);
+  if (o.d.pdfmode >= kPdfText) put(o, "ET\n");
+  o.d.pdfmode = kPdfClosed;
+  o.d.pdfkj = kPdfNoFont;
+}
+
+void pdftodouble(Out& o) {
+  opentext(o, "BT %%2\n");
+  endstring(o, "> Tj %%2\n");
+  if (o.d.pdfkj < kPdfDoubleFont) callhook(o.r, o.env, "KI", "2");
+  o.d.pdfkj = kPdfDoubleFont;
+}
+
+void pdftosingle(Out& o) {
+  opentext(o, "BT %%5\n");
+  if (endstring(o, "> Tj %%2\n")) {
+    o.d.pdfkj = kPdfSingleFont;
+    callhook(o.r, o.env, "KO", "2");
   }
-  r.vars.kjmode = -1;
+  o.d.pdfkj = kPdfNoFont;
+}
+
+void pdfcell(Out& o, const unsigned char* cell) {
+  opentext(o, "BT %%3\n");
+  if (o.d.pdfkj < kPdfDoubleFont) {
+    callhook(o.r, o.env, "KI", "4");
+    o.d.pdfkj = kPdfDoubleFont;
+  }
+  if (o.d.pdfmode <= kPdfText) {
+    startstring(o, "<");
+    o.d.pdfmode = kPdfHex;
+  }
+  puthex(o, cell);
+}
+
+void pdfbyte(Out& o, unsigned char c) {
+  if (c == '\n') {
+    if (endstring(o, "> Tj %%3\n"))
+      o.d.pdfkj = kPdfSingleFont;
+    else
+      opentext(o, "BT %%6\n");
+    o.d.pdfmode = kPdfText;
+  } else if (c == '\r') {
+    if (!endstring(o, "> Tj %%4\n")) opentext(o, "BT %%7\n");
+    o.d.pdfmode = kPdfText;
+    callhook(o.r, o.env, "CR", nullptr);
+  } else if (c == '\f') {
+    endtext(o, "> Tj %%5\n");
+    o.d.devpage = wrapadd(o.d.devpage, 1);
+  } else {
+    opentext(o, "BT %%8\n");
+    if (o.d.pdfkj != kPdfSingleFont) {
+      callhook(o.r, o.env, "KO", "4");
+      o.d.pdfkj = kPdfSingleFont;
+    }
+    if (o.d.pdfmode <= kPdfText) startstring(o, "(");
+    o.d.pdfmode = kPdfLiteral;
+    o.d.pdfkj = kPdfSingleFont;
+    putliteral(o, c);
+  }
+}
+
+void pdfclose(Out& o) {
+  if (o.d.pdfmode >= kPdfText) endtext(o, "> Tj %%1\n");
+}
+
+// PostScript and PDF both: an open PostScript string is ended first.
+void bothclose(Out& o) {
+  if (o.d.psstring != kPsClosed)
+    psclose(o);
+  else
+    pdfclose(o);
+}
+
+constexpr Code kPlain{nothing, nothing, plaincell, plainbyte, nothing};
+constexpr Code kPrinter{printertodouble, printertosingle, plaincell, plainbyte, nothing};
+constexpr Code kPostScript{printertodouble, pstosingle, pscell, psbyte, psclose};
+constexpr Code kPdf{pdftodouble, pdftosingle, pdfcell, pdfbyte, pdfclose};
+// With both bits the font switches follow PDF and the text PostScript.
+constexpr Code kBoth{pdftodouble, pdftosingle, pscell, psbyte, bothclose};
+
+void Out::choose() {
+  if (!(env->mode & kModeDevice)) {
+    code = &kPlain;
+    jis = fixed = false;
+    return;
+  }
+  int32_t bits = d.outcode;
+  bool ps = (bits & kOutPostScript) != 0;
+  bool pdf = (bits & kOutPdf) != 0;
+  code = ps && pdf ? &kBoth : ps ? &kPostScript : pdf ? &kPdf : &kPrinter;
+  jis = (bits & kOutJis) != 0;
+  fixed = (bits & kOutFixed) != 0;
+}
+
+void count(Device& d, unsigned char c) {
+  if (c == '\n' || c == '\r') {
+    d.putcc = 0;
+    if (c == '\n') d.putlc = wrapadd(d.putlc, 1);
+  } else if (c == '\f') {
+    d.putlc = 0;
+  } else {
+    d.putcc = wrapadd(d.putcc, 1);
+  }
+}
+
+int putdouble(Out& o, const char* text, int dbl) {
+  if (o.d.kjmode == kKjSingle) {
+    o.code->todouble(o);
+    o.choose();
+  }
+  o.d.kjmode = kKjDouble;
   unsigned char cell[3] = {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]),
                            0};
-  if (t.jis) jiscode(cell);
-  if (r.settings.debug) diagf(r, "fputks<%2.2s> kj=%d\n", reinterpret_cast<char*>(cell), dbl);
-  FormatEnv* env = r.envs.cur;
-  if (t.ps) {
-    if (r.dev.psstring == 0) {
-      callhook(r, env, "TM", nullptr);
-      put(r, "<", stream);
-      r.dev.psstring = 2;
-    }
-    puthex(r, cell, stream);
-  } else if (t.pdf) {
-    if (r.vars.pdfmode == 0) {
-      put(r, "BT %%3\n", stream);
-      r.vars.pdfmode = 1;
-      r.vars.pdfkj = -1;
-    }
-    if (r.vars.pdfkj < 1) {
-      callhook(r, env, "KI", "4");
-      r.vars.pdfkj = 1;
-    }
-    if (r.vars.pdfmode <= 1) {
-      callhook(r, env, "TM", nullptr);
-      put(r, "<", stream);
-      r.vars.pdfmode = 3;
-    }
-    puthex(r, cell, stream);
-  } else if (t.jis && !(cell[0] && cell[1])) {
-    // A malformed second byte can convert to a zero byte, which a text write would cut.
-    workputc(r, cell[0], stream);
-    workputc(r, cell[1], stream);
-  } else {
-    put(r, reinterpret_cast<char*>(cell), stream);
-  }
-  r.vars.putcc = wrapadd(r.vars.putcc, 2);
+  if (o.jis) jiscode(cell);
+  if (o.r.settings.debug) diagf(o.r, "fputks<%2.2s> kj=%d\n", reinterpret_cast<char*>(cell), dbl);
+  o.code->cell(o, cell);
+  o.d.putcc = wrapadd(o.d.putcc, 2);
   return 2;
 }
 
-// The switch from double-byte to single-byte text, before a single byte.
-void enddouble(Run& r, Stream stream, const Target& t) {
-  FormatEnv* env = r.envs.cur;
-  if (t.pdf) {
-    if (r.vars.pdfmode == 0) {
-      put(r, "BT %%5\n", stream);
-      r.vars.pdfmode = 1;
-      r.vars.pdfkj = -1;
-    }
-    if (r.vars.pdfmode >= 2) {
-      put(r, r.vars.pdfmode == 2 ? ") Tj\n" : "> Tj %%2\n", stream);
-      r.vars.pdfmode = 1;
-      r.vars.pdfkj = 0;
-      callhook(r, env, "KO", "2");
-    }
-    r.vars.pdfkj = -1;
-  } else if (t.ps && r.dev.psstring != 0) {
-    closepsstring(r, stream, true);
-    callhook(r, env, "KO", "3");
-  } else if (!t.fixed && t.device) {
-    callhook(r, env, "KO", "3");
-  }
-}
-
-void pspageend(Run& r, Stream stream) {
-  closepsstring(r, stream, false);
-  put(r, "showpage\n", stream);
-  r.dev.devpage = wrapadd(r.dev.devpage, 1);
-  char text[64];
-  std::snprintf(text, sizeof text, "%%%%Page: %d %d\n", r.dev.devpage, r.dev.devpage);
-  put(r, text, stream);
-  put(r, "LEFTMARGIN TOPMARGIN moveto SB\n", stream);
-  if (getvar(r, "PSROTATE") != 0) put(r, "90 rotate\n", stream);
-}
-
-void putps(Run& r, unsigned char c, Stream stream) {
-  if (c == '\n' || c == '\r') {
-    closepsstring(r, stream, false);
-    put(r, c == '\n' ? "LF\n" : "CR\n", stream);
-  } else if (c == '\f') {
-    pspageend(r, stream);
-  } else {
-    if (r.dev.psstring == 0) {
-      put(r, "(", stream);
-      r.dev.psstring = 1;
-    }
-    putliteral(r, c, stream);
-  }
-}
-
-// Ends an open PDF string; `hexend` is the operator used after a hexadecimal string.
-void closepdfstring(Run& r, Stream stream, const char* hexend) {
-  put(r, r.vars.pdfmode == 2 ? ") Tj\n" : hexend, stream);
-}
-
-void putpdf(Run& r, unsigned char c, Stream stream) {
-  if (c == '\n') {
-    if (r.vars.pdfmode >= 2) {
-      closepdfstring(r, stream, "> Tj %%3\n");
-      r.vars.pdfkj = 0;
-    } else if (r.vars.pdfmode == 0) {
-      put(r, "BT %%6\n", stream);
-      r.vars.pdfkj = -1;
-    }
-    r.vars.pdfmode = 1;
-  } else if (c == '\r') {
-    if (r.vars.pdfmode >= 2) {
-      closepdfstring(r, stream, "> Tj %%4\n");
-    } else if (r.vars.pdfmode == 0) {
-      put(r, "BT %%7\n", stream);
-      r.vars.pdfkj = -1;
-    }
-    r.vars.pdfmode = 1;
-    callhook(r, r.envs.cur, "CR", nullptr);
-  } else if (c == '\f') {
-    if (r.vars.pdfmode >= 2) closepdfstring(r, stream, "> Tj %%5\n");
-    if (r.vars.pdfmode >= 1) put(r, "ET\n", stream);
-    r.vars.pdfmode = 0;
-    r.vars.pdfkj = -1;
-    r.dev.devpage = wrapadd(r.dev.devpage, 1);
-  } else {
-    if (r.vars.pdfmode == 0) {
-      put(r, "BT %%8\n", stream);
-      r.vars.pdfmode = 1;
-      r.vars.pdfkj = -1;
-    }
-    if (r.vars.pdfkj != 0) {
-      callhook(r, r.envs.cur, "KO", "4");
-      r.vars.pdfkj = 0;
-    }
-    if (r.vars.pdfmode <= 1) {
-      callhook(r, r.envs.cur, "TM", nullptr);
-      put(r, "(", stream);
-    }
-    r.vars.pdfmode = 2;
-    r.vars.pdfkj = 0;
-    putliteral(r, c, stream);
-  }
-}
-
-void count(Run& r, unsigned char c) {
-  if (c == '\n' || c == '\r') {
-    r.vars.putcc = 0;
-    if (c == '\n') r.vars.putlc = wrapadd(r.vars.putlc, 1);
-  } else if (c == '\f') {
-    r.vars.putlc = 0;
-  } else {
-    r.vars.putcc = wrapadd(r.vars.putcc, 1);
-  }
-}
-
-int putsingle(Run& r, const char* text, Stream stream, int dbl) {
-  Target t = target(r);
+int putsingle(Out& o, const char* text, int dbl) {
   unsigned char c = static_cast<unsigned char>(text[0]);
-  if (r.vars.kjmode != 0) {
-    enddouble(r, stream, t);
-    t = target(r);
+  if (o.d.kjmode != kKjSingle) {
+    o.code->tosingle(o);
+    o.choose();
   }
-  r.vars.kjmode = 0;
-  if (r.settings.debug) diagf(r, "fputks<%c> kj=%d\n", c, dbl);
-  if (c >= 0x20 && c <= 0x7E && t.fixed && !workfind(r, stream)) workputc(r, 0, stream);
-  if ((r.envs.cur->mode & kModeCr) && c == '\n' && text[1] == 0) put(r, "\r", stream);
-  if (t.ps) {
-    putps(r, c, stream);
-  } else if (t.pdf) {
-    putpdf(r, c, stream);
-  } else {
-    char one[2] = {static_cast<char>(c), 0};
-    put(r, one, stream);
-  }
-  count(r, c);
+  o.d.kjmode = kKjSingle;
+  if (o.r.settings.debug) diagf(o.r, "fputks<%c> kj=%d\n", c, dbl);
+  if (c >= 0x20 && c <= 0x7E && o.fixed && !workfind(o.r, o.stream)) workputc(o.r, 0, o.stream);
+  if ((o.env->mode & kModeCr) && c == '\n' && text[1] == 0) put(o, "\r");
+  o.code->byte(o, c);
+  count(o.d, c);
   return 1;
 }
 
@@ -269,21 +331,19 @@ void jiscode(unsigned char* cell) {
   cell[1] = static_cast<unsigned char>(t + 0x21);
 }
 
-void devmacro(Run& r, Stream stream, FormatEnv* env, const char* name, const char* arg) {
-  Target t = target(r);
-  if (t.ps && r.dev.psstring != 0) {
-    closepsstring(r, stream, true);
-  } else if (t.pdf && r.vars.pdfmode >= 1) {
-    if (r.vars.pdfmode >= 2) closepdfstring(r, stream, "> Tj %%1\n");
-    put(r, "ET\n", stream);
-    r.vars.pdfmode = 0;
-    r.vars.pdfkj = -1;
-  }
-  callhook(r, env, name, arg);
+void devmacro(Run& r, FormatEnv* env, Stream stream, const char* name, const char* arg) {
+  Out o(r, stream, env);
+  devhook(o, name, arg);
 }
 
-int fputks(Run& r, const char* text, Stream stream, int dbl) {
-  return dbl ? putdouble(r, text, stream, dbl) : putsingle(r, text, stream, dbl);
+int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl) {
+  Out o(r, stream, env);
+  return dbl ? putdouble(o, text, dbl) : putsingle(o, text, dbl);
+}
+
+void endpdftext(Run& r, FormatEnv* env, Stream stream) {
+  Out o(r, stream, env);
+  endtext(o, "> Tj %%5\n");
 }
 
 }  // namespace wem

@@ -1,5 +1,7 @@
 // Output: the page buffer and the rendering of a line into passes, the device writer for plain
-// text, PostScript and PDF, and the attribute and rule passes.
+// text, PostScript and PDF, and the attribute and rule passes. `putline` is the way in from the
+// rest of the formatter and takes the line from the current environment; every function below
+// it takes that environment as a parameter.
 #pragma once
 
 #include <cstdint>
@@ -10,21 +12,44 @@ namespace wem {
 
 // Page buffer and output stream.
 int putline(Run& r, const char* text, Stream stream);
-int printline(Run& r, const char* line, Stream stream);
+void printline(Run& r, FormatEnv* env, const char* line, Stream stream);
 uint32_t lineattr(const char* line);
-// Reads the in-line attribute escape at p (the byte 0x0B first): h from its first four digits,
-// a from its last four. Returns its length: 9, or less when the text ends inside it.
-int readescape(const char* p, uint32_t* h, uint32_t* a);
 
 // Device writer.
-int fputks(Run& r, const char* text, Stream stream, int dbl);
-void devmacro(Run& r, Stream stream, FormatEnv* env, const char* name, const char* arg);
+int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl);
+void devmacro(Run& r, FormatEnv* env, Stream stream, const char* name, const char* arg);
+// Ends an open PDF text object at a page end, as a form feed does, without counting a page.
+void endpdftext(Run& r, FormatEnv* env, Stream stream);
 // Converts a Shift-JIS double-byte cell in place to its JIS X 0208 code.
 void jiscode(unsigned char* cell);
 
-// Attributes and rules.
-int putattr(Run& r, const char* line, Stream stream, int mode);
-int attrmacro(Run& r, Stream stream, uint32_t a, uint32_t h);
-const char* putwide(Run& r, const char* cell, Stream stream, bool shown, int dbl);
+// Attributes and rules. A pass mode has the attribute bits of the cells the pass prints.
+enum : int {
+  kPassMain = 0x00,   // the text of the line
+  kPassUnder = 0x01,  // underscores under the underlined cells
+  kPassBold = 0x02,   // the bold cells once more
+  kPassUpper = 0x08,  // the upper-line cells, on the line above a tall line
+  kPassRules = 0xC0,  // the rule cells of both kinds, on the line above a tall line
+  kPassVrule = 0x80,  // the vertical-rule cells alone, after the main pass, on a printer
+};
+int putattr(Run& r, FormatEnv* env, const char* line, Stream stream, int mode);
+void attrmacro(Run& r, FormatEnv* env, Stream stream, uint32_t a, uint32_t h);
+const char* putwide(Run& r, FormatEnv* env, const char* cell, Stream stream, bool shown, int dbl);
+
+// `attrmask` names the attribute bits the printer cannot do itself, and maskattr clears them from
+// an attribute word. Which of them it may clear depends on where the word is going:
+enum : uint32_t {
+  // Into the variable `attr`: underline and bold always pass, because the underline and bold
+  // passes make them when the printer cannot.
+  kMaskVariable = ~(kAttrUnder | kAttrBold),
+  // Into the environment by .at, or into a line by the "%t" escape: as for the variable, and the
+  // bits from 0x8000 up (the reference and the high half) pass too.
+  kMaskCommand = 0x7FFCu,
+  // To the "attr" macro, from an escape in a line being written: every bit named is kept from it.
+  kMaskDevice = 0xFFFFFFFFu,
+};
+inline uint32_t maskattr(const Device& d, uint32_t a, uint32_t maskable) {
+  return a & ~(static_cast<uint32_t>(d.attrmask) & maskable);
+}
 
 }  // namespace wem

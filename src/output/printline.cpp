@@ -8,14 +8,15 @@
 
 #include "buffers/buffers.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
 // True when a line without attribute escapes can go out in one write: no device sequences, no
 // carriage returns to add, a plain stream, and no trace asked for.
-bool plainline(Run& r, Stream stream) {
-  uint32_t mode = r.envs.cur->mode;
+bool plainline(Run& r, FormatEnv* env, Stream stream) {
+  uint32_t mode = env->mode;
   return !(mode & (kModeDevice | kModeCr)) && !r.settings.debug && !workfind(r, stream);
 }
 
@@ -63,9 +64,9 @@ const char* skipordinary(const char* p, const char* end) {
 // attribute escape anywhere (even as the second byte of a pair) is not plain: false, and
 // nothing is written or counted.
 bool fastpass(Run& r, const char* line, Stream stream) {
-  int32_t cc = r.vars.putcc;
-  int32_t lc = r.vars.putlc;
-  int32_t kj = r.vars.kjmode;
+  int32_t cc = r.dev.putcc;
+  int32_t lc = r.dev.putlc;
+  int32_t kj = r.dev.kjmode;
   const char* end = line + std::strlen(line);
   const char* p = line;
   while (*p && *p != '\n') {
@@ -75,17 +76,17 @@ bool fastpass(Run& r, const char* line, Stream stream) {
     }
     if (p != run) {  // a stretch of double-byte characters, two cells each
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
-      kj = -1;
+      kj = kKjDouble;
       continue;
     }
     p = skipordinary(p, end);
     if (p != run) {  // a stretch of ordinary cells, counted at once
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
-      kj = 0;
+      kj = kKjSingle;
       continue;
     }
     if (*p == '\v') return false;
-    kj = 0;
+    kj = kKjSingle;
     if (*p == '\r')
       cc = 0;
     else if (*p == '\f')
@@ -97,7 +98,7 @@ bool fastpass(Run& r, const char* line, Stream stream) {
   if (*p == '\n') {
     cc = 0;
     lc = wrapadd(lc, 1);
-    kj = 0;
+    kj = kKjSingle;
     p++;
   }
   if (*p == 0) {
@@ -106,57 +107,62 @@ bool fastpass(Run& r, const char* line, Stream stream) {
     if (std::memchr(p, '\v', static_cast<size_t>(end - p)) != nullptr) return false;
     putspan(r, line, p, stream);
   }
-  r.vars.putcc = cc;
-  r.vars.putlc = lc;
-  r.vars.kjmode = kj;
+  r.dev.putcc = cc;
+  r.dev.putlc = lc;
+  r.dev.kjmode = kj;
   return true;
 }
 
+// Bold is made by printing the bold cells this many times over the line before the main pass.
+constexpr int kBoldPasses = 4;
+
 // Half-line-feed mode follows whether the line has vertical rules.
-void halflinefeed(Run& r, Stream stream, uint32_t f) {
-  FormatEnv* env = r.envs.cur;
-  if (r.vars.printer != 0 && (f & kAttrVrule)) {
-    devmacro(r, stream, env, "halflf", "1");
+void halflinefeed(Run& r, FormatEnv* env, Stream stream, uint32_t f) {
+  if (r.dev.printer != 0 && (f & kAttrVrule)) {
+    devmacro(r, env, stream, "halflf", "1");
     r.dev.halflf = -1;
   } else if (r.dev.halflf != 0) {
-    devmacro(r, stream, env, "halflf", "0");
+    devmacro(r, env, stream, "halflf", "0");
     r.dev.halflf = 0;
   }
 }
 
 // The line above a tall line: its upper-line characters, with the rules drawn first.
-void upperline(Run& r, const char* line, Stream stream, uint32_t f) {
-  FormatEnv* env = r.envs.cur;
-  if ((r.vars.printer & 0x1) && (f & kAttrVrule)) {
-    devmacro(r, stream, env, "halflf", "2");
-    putattr(r, line, stream, 0x08);
-    devmacro(r, stream, env, "halflf", "1");
+void upperline(Run& r, FormatEnv* env, const char* line, Stream stream, uint32_t f) {
+  const Device& d = r.dev;
+  if ((d.printer & kPrinterUpper) && (f & kAttrVrule)) {
+    devmacro(r, env, stream, "halflf", "2");
+    putattr(r, env, line, stream, kPassUpper);
+    devmacro(r, env, stream, "halflf", "1");
     return;
   }
-  if ((f & kAttrRules) && !(r.vars.outcode & 0x8)) putattr(r, line, stream, 0xC0);
-  if (r.vars.outcode & 0xC) fputks(r, "\n", stream, 0);
-  putattr(r, line, stream, 0x08);
-  if (!(r.vars.printer & 0x3) && !(r.vars.outcode & 0xC))
-    devmacro(r, stream, env, "talllf", nullptr);
+  // Each setting is read where it is used, since the passes run device macros that may change it.
+  constexpr int32_t kPsOrPdf = kOutPostScript | kOutPdf;
+  if ((f & kAttrRules) && !(d.outcode & kOutPdf)) putattr(r, env, line, stream, kPassRules);
+  if (d.outcode & kPsOrPdf) fputks(r, env, "\n", stream, 0);
+  putattr(r, env, line, stream, kPassUpper);
+  if (!(d.printer & (kPrinterUpper | kPrinterUpperDouble)) && !(d.outcode & kPsOrPdf))
+    devmacro(r, env, stream, "talllf", nullptr);
 }
 
 }  // namespace
 
-int printline(Run& r, const char* line, Stream stream) {
-  if (plainline(r, stream) && fastpass(r, line, stream)) return 0;
+void printline(Run& r, FormatEnv* env, const char* line, Stream stream) {
+  if (plainline(r, env, stream) && fastpass(r, line, stream)) return;
+  const Device& d = r.dev;
   uint32_t f = lineattr(line);
-  bool device = (r.envs.cur->mode & kModeDevice) != 0;
-  if (device && !(r.vars.outcode & 0x8)) halflinefeed(r, stream, f);
-  if (f & kAttrUpper) upperline(r, line, stream, f);
-  if ((f & kAttrUnder) && (r.vars.printer == 0 || ((r.vars.attrmask & 0x1) && device)))
-    putattr(r, line, stream, 0x01);
-  if ((f & kAttrBold) && (r.vars.printer == 0 || ((r.vars.attrmask & 0x2) && device))) {
-    for (int i = 0; i < 4; i++) putattr(r, line, stream, 0x02);
+  bool device = (env->mode & kModeDevice) != 0;
+  if (device && !(d.outcode & kOutPdf)) halflinefeed(r, env, stream, f);
+  if (f & kAttrUpper) upperline(r, env, line, stream, f);
+  // An attribute the printer cannot do (named in attrmask) is made by passes, as on plain output.
+  if ((f & kAttrUnder) && (d.printer == 0 || ((d.attrmask & kAttrUnder) && device)))
+    putattr(r, env, line, stream, kPassUnder);
+  if ((f & kAttrBold) && (d.printer == 0 || ((d.attrmask & kAttrBold) && device))) {
+    for (int i = 0; i < kBoldPasses; i++) putattr(r, env, line, stream, kPassBold);
   }
-  putattr(r, line, stream, 0);
-  if (r.vars.printer != 0 && device && (f & kAttrVrule) && !(r.vars.outcode & 0x8))
-    putattr(r, line, stream, 0x80);
-  return 0;
+  putattr(r, env, line, stream, kPassMain);
+  if (d.printer != 0 && device && (f & kAttrVrule) && !(d.outcode & kOutPdf))
+    putattr(r, env, line, stream, kPassVrule);
 }
 
 }  // namespace wem

@@ -6,28 +6,10 @@
 #include "buffers/buffers.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
-
-int hexvalue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The value of up to four hexadecimal digits among the first `room` bytes at p; reading stops
-// at the first byte that is not a digit.
-uint32_t hexfield(const char* p, int room) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4 && i < room; i++) {
-    int d = hexvalue(p[i]);
-    if (d < 0) break;
-    v = v << 4 | static_cast<uint32_t>(d);
-  }
-  return v;
-}
 
 // Swaps the output stream for the page buffer and turns page capture off for one rendering;
 // both are put back however the rendering ends.
@@ -46,12 +28,12 @@ struct CaptureGuard {
   CaptureGuard& operator=(const CaptureGuard&) = delete;
 };
 
-int capture(Run& r, const char* text) {
-  if (!workfind(r, r.dev.pagebuf)) r.dev.pagebuf = workcreate(r, 2049);
-  Stream pagebuf = r.dev.pagebuf;
+int capture(Run& r, FormatEnv* env, const char* text) {
+  if (!workfind(r, r.io.pagebuf)) r.io.pagebuf = workcreate(r, kBufferCapacity);
+  Stream pagebuf = r.io.pagebuf;
   CaptureGuard guard(r, pagebuf);
   setvar(r, "pagebuf", workfind(r, pagebuf)->number);
-  printline(r, text, pagebuf);
+  printline(r, env, text, pagebuf);
   return 0;
 }
 
@@ -60,8 +42,7 @@ int putraw(Run& r, const char* text, Stream stream) {
   const char* p = text;
   while (*p) {
     if (*p == '\v') {
-      uint32_t h, a;
-      p += readescape(p, &h, &a);
+      p += escapelength(p);
       continue;
     }
     if (workputc(r, static_cast<unsigned char>(*p), stream) < 0) return -1;
@@ -71,14 +52,6 @@ int putraw(Run& r, const char* text, Stream stream) {
 }
 
 }  // namespace
-
-int readescape(const char* p, uint32_t* h, uint32_t* a) {
-  int n = 1;
-  while (n < 9 && p[n]) n++;
-  *h = hexfield(p + 1, n - 1);
-  *a = n > 5 ? hexfield(p + 5, n - 5) : 0;
-  return n;
-}
 
 uint32_t lineattr(const char* line) {
   if (std::strchr(line, '\v') == nullptr) return 0;  // most lines: found at memory speed
@@ -90,19 +63,20 @@ uint32_t lineattr(const char* line) {
       p += readescape(p, &h, &a);
       f |= a;
     } else {
-      p += isleadbyte(*p) && p[1] ? 2 : 1;
+      p += pairlength(p);
     }
   }
   return f;
 }
 
+// The one place where output takes the current environment: the line leaves from it.
 int putline(Run& r, const char* text, Stream stream) {
   if (!*text) return 0;
   if (workfind(r, stream)) return workputs(r, text, stream);
-  FormatEnv* top = r.envs.top;
-  if (r.envs.cur == top && (top->mode & kModeCapture)) return capture(r, text);
-  if (r.envs.cur->mode & kModeRaw) return putraw(r, text, stream);
-  printline(r, text, stream);
+  FormatEnv* env = r.envs.cur;
+  if (env == r.envs.top && (env->mode & kModeCapture)) return capture(r, env, text);
+  if (env->mode & kModeRaw) return putraw(r, text, stream);
+  printline(r, env, text, stream);
   return workerror(r, stream) ? -1 : 0;
 }
 

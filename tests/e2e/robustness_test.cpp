@@ -1,10 +1,11 @@
 // Hostile input and faults end to end: output that cannot be written, work directories that
-// cannot be used or are shared, names planted under work file names, the console interrupt
-// while the run waits for input, and malformed documents (zero bytes, stray lead bytes, broken
-// attribute escapes, overlong lines, unterminated constructs, nested diversions, page-end hooks
-// that write pages). Every run must end by itself with status 0 or 1 and a message.
+// are shared or hold names planted under work file names, the console interrupt while the run
+// waits for input or loops, interrupts that race the end of runs, page-end hooks that write
+// pages, and malformed one-line documents. Every run must end by itself with status 0 or 1 and
+// a message. The malformed and faulty documents of more than one line are in
+// tests/regress/robustness, the fuzz findings in tests/regress/fuzz-findings.
 #include <signal.h>
-#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,23 +14,26 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "driver/driver.h"
 #include "e2e/runner.h"
 #include "testio.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 using wemtest::Case;
+using wemtest::Result;
+using wemtest::runwem;
 
 // Thirty lines of 71 bytes ("01xx...x" to "30xx...x") diverted into buffer a: 2130 bytes, more
 // than the 2049 a buffer holds in memory, so the buffer moves to its work file when line 29 is
-// set, which happens as line 30 (line 33 of the document) arrives.
+// set, which happens as line 30 (line 33 of the document) arrives. The same document is in
+// tests/regress/robustness (leftover-work-file, missing-work-directory).
 std::string bufferline(int i) {
   std::string num = std::to_string(i);
   if (num.size() < 2) num.insert(0, "0");
@@ -45,99 +49,30 @@ std::string todisk() {
 // Reads the buffer back: its line count, then its last two lines.
 const std::string kReadBack = ".nb a\n.es %(rc)\n.rb a 29 2\n";
 
-const std::string kNoWorkDir =
-    "buffer file nosuch/dir/wemwork.000 can't open.\n"
-    "wem 2.233: unnamed(33)(23)<buffer file can't open.>\n"
-    "input buffer: (71)<30" +
-    std::string(68, 'x') + "\\x0A>\n";
-
 const Case kFaults[] = {
     {.name = "output that cannot be written ends the run with file write error",
      .args = {"-t", "-o", "/dev/full"},
      .in = "hello\n",
      .err = "wem 2.233: unnamed(1)(17)<file write error.>\n",
      .status = 1},
-    {.name = "raw output that cannot be written is noticed at the next line read",
-     .args = {"-t", "-o", "/dev/full"},
-     .in = ".cw abc\n.cw def\n.cw ghi\n",
-     .err = "wem 2.233: unnamed(2)(17)<file write error.>\ninput buffer: (8)<.cw def\\x0A>\n",
-     .status = 1},
-    {.name = "a report file that cannot be written fails the run, reported on standard error",
-     .args = {"-t", "-r", "/dev/full"},
-     .in = ".wm note\nhello\n",
-     .out = "hello\n",
-     .err = "wem 2.233: unnamed(2)(17)<file write error.>\n",
-     .status = 1},
-    {.name = "a work directory that does not exist ends the run when a buffer outgrows memory",
-     .args = {"-t", "-wk", "nosuch/dir"},
-     .in = todisk() + kReadBack,
-     .err = kNoWorkDir,
-     .status = 1},
-    {.name = "a leftover work file of another run is neither read, clobbered nor deleted",
-     .args = {"-t"},
-     .in = todisk() + kReadBack,
-     .out = "30\n" + bufferline(29) + bufferline(30),
-     .files = {{"wemwork.000", "left by another run\n"}},
-     .expect = {{"wemwork.000", "left by another run\n"}, {"wemwork.001", "<missing>"}}},
 };
 WEM_E2E_SUITE(RobustFaults, kFaults);
 
 const Case kMalformed[] = {
-    {.name = "a zero byte ends what is seen of its line",
-     .args = {"-t"},
-     .in = std::string("ab\0cd\nef\n", 9),
-     .out = "ab ef\n"},
     {.name = "a lead byte at the end of the file is dropped",
      .args = {"-t"},
      .in = "ab \x81",
      .out = "ab\n"},
-    {.name = "a lead byte before the newline takes the newline as its second byte",
-     .args = {"-t"},
-     .in = "ab\x81\ncd\n",
-     .out = "ab\x81\ncd\n"},
     {.name = "an attribute escape without digits takes nine bytes and changes nothing",
      .args = {"-t"},
      .in = "a\vzzzzzzzzb c\n",
      .out = "ab c\n"},
-    {.name = "an attribute escape cut short by the end of the line stops there",
-     .args = {"-t"},
-     .in = "x\v12\ny\n",
-     .out = "x y\n"},
     {.name = "a line longer than the line buffer arrives in pieces, nothing lost",
      .args = {"-t", "-nf"},
      .in = std::string(1500, 'a') + "\n",
      .out = std::string(1023, 'a') + "\n" + std::string(477, 'a') + "\n"},
-    {.name = "a block without its end ends with the input",
-     .args = {"-t"},
-     .in = ".{\nabc\n",
-     .out = "abc\n"},
-    {.name = "a condition at the end of the input has no line to run",
-     .args = {"-t"},
-     .in = "abc\n.if 1\n",
-     .out = "abc\n"},
-    {.name = "a condition on a block without its end runs the rest of the input",
-     .args = {"-t"},
-     .in = ".if 1\n.{\nabc\n",
-     .out = "abc\n"},
-    {.name = "a definition without its end is reported and defines what it read",
-     .args = {"-t"},
-     .in = ".de m\nabc\n",
-     .err = "wem 2.233: unnamed(2)(0)<>\nincomplete macro definition. macro(m)\n"},
-    {.name = "a diversion inside a diversion into another buffer fills each buffer",
-     .args = {"-t"},
-     .in = ".ob a\n.ob b\n.wb a 1\n.{\n.wb b 1\ninner\nouter\n.}\n.rb a\n.rb b\n",
-     .out = "outer\ninner\n"},
 };
 WEM_E2E_SUITE(RobustMalformed, kMalformed);
-
-// Inputs that the fuzz target found to fail, each cut down to what shows the fault.
-const Case kFuzzFindings[] = {
-    {.name = "a buffer closed while output is diverted into it takes no more lines",
-     .args = {"-t"},
-     .in = ".ob a\n.wb a 0 24\n.{\n.cb a\n.sp 200\n.}\n.ob b\nafter\n",
-     .out = "after\n"},
-};
-WEM_E2E_SUITE(RobustFuzzFindings, kFuzzFindings);
 
 std::vector<std::string> listdir(const fs::path& dir) {
   std::vector<std::string> names;
@@ -157,35 +92,6 @@ struct TempDir {
   ~TempDir() { fs::remove_all(path); }
 };
 
-// One run on a document given as standard input (a file, or the given stream).
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-Outcome runwith(std::vector<std::string> args, const std::string& doc, std::FILE* in = nullptr) {
-  std::vector<const char*> argv{"wem"};
-  for (const auto& a : args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-  bool owned = in == nullptr;
-  if (owned) {
-    in = std::tmpfile();
-    std::fwrite(doc.data(), 1, doc.size(), in);
-    std::rewind(in);
-  }
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  Outcome o;
-  o.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
-  o.out = wemtest::readall(out);
-  o.err = wemtest::readall(err);
-  if (owned) std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
-  return o;
-}
-
 const std::string kDiskOut = "30\n" + bufferline(29) + bufferline(30);
 
 TEST(RobustOutput, AFailedWriteIsNoticedEarlyNotAtTheEnd) {
@@ -194,7 +100,7 @@ TEST(RobustOutput, AFailedWriteIsNoticedEarlyNotAtTheEnd) {
   std::string doc;
   for (int i = 0; i < 100000; i++)
     doc += std::to_string(100000 + i) + " " + std::string(90, 'y') + "\n";
-  Outcome o = runwith({"-t", "-nf", "-o", "/dev/full"}, doc);
+  Result o = runwem({"-t", "-nf", "-o", "/dev/full"}, doc);
   EXPECT_EQ(1, o.status);
   ASSERT_EQ(0u, o.err.find("wem 2.233: unnamed(")) << o.err;
   EXPECT_LT(std::stoi(o.err.substr(19)), 200) << o.err;
@@ -208,7 +114,7 @@ TEST(RobustWorkFiles, LinksPlantedUnderWorkFileNamesAreNeitherFollowedNorRemoved
   std::ofstream(dir.path / "victim") << "precious\n";
   fs::create_symlink(dir.path / "victim", work / "wemwork.000");
   fs::create_symlink(dir.path / "absent", work / "wemwork.001");
-  Outcome o = runwith({"-t", "-wk", work.string()}, todisk() + kReadBack);
+  Result o = runwem({"-t", "-wk", work.string()}, todisk() + kReadBack);
   EXPECT_EQ(0, o.status);
   EXPECT_EQ("", o.err);
   EXPECT_EQ(kDiskOut, o.out);
@@ -223,18 +129,18 @@ TEST(RobustWorkFiles, ARunLeavesTheFilesOfAnotherRunInTheSameDirectoryAlone) {
   TempDir dir("wemshared");
   std::string wk = dir.path.string();
   // The first run keeps its work file (-d); its content is buffer a's 30 lines.
-  Outcome kept = runwith({"-t", "-d", "-wk", wk}, todisk());
+  Result kept = runwem({"-t", "-d", "-wk", wk}, todisk());
   ASSERT_EQ(0, kept.status);
   std::string theirs;
   for (int i = 1; i <= 30; i++) theirs += bufferline(i);
   ASSERT_EQ(theirs, wemtest::readfile(dir.path / "wemwork.000"));
   // Two more runs at once in the same directory.
-  Outcome a, b;
-  std::thread ta([&] { a = runwith({"-t", "-wk", wk}, todisk() + kReadBack); });
-  std::thread tb([&] { b = runwith({"-t", "-wk", wk}, todisk() + kReadBack); });
+  Result a, b;
+  std::thread ta([&] { a = runwem({"-t", "-wk", wk}, todisk() + kReadBack); });
+  std::thread tb([&] { b = runwem({"-t", "-wk", wk}, todisk() + kReadBack); });
   ta.join();
   tb.join();
-  for (const Outcome* o : {&a, &b}) {
+  for (const Result* o : {&a, &b}) {
     EXPECT_EQ(0, o->status);
     EXPECT_EQ("", o->err);
     EXPECT_EQ(kDiskOut, o->out);
@@ -256,11 +162,31 @@ struct IgnoredInterrupt {
   ~IgnoredInterrupt() { sigaction(SIGINT, &previous, nullptr); }
 };
 
-// Runs wem on the given standard input while an operator's thread, once ready() holds (or
-// after 20 s), sends the console interrupt to the process, again and again until the run has
-// ended: one sent before the run's handler is in place is lost.
+// How long an operator waits for a run to be ready for the interrupt, and then for it to end.
+constexpr auto kPatience = 20s;
+
+// Whether a thread of the process (the run has one of its own) waits in a read of the
+// descriptor, as the system shows it: the number of the call a thread is blocked in, then its
+// arguments in hexadecimal; "running" for a thread that is not blocked.
+bool waitsonread(int fd) {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream f(task.path() / "syscall");
+    long call = -1;
+    std::string first;
+    if (f >> call >> first && call == SYS_read && std::stol(first, nullptr, 16) == fd) return true;
+  }
+  return false;
+}
+
+// Runs wem on the given standard input while an operator's thread, once ready() holds (checked
+// every few milliseconds, for at most kPatience), sends the console interrupt to the process
+// again and again until the run has ended: one sent before the run's handler is in place is
+// lost. A run still going kPatience after the first interrupt is given up on: giveup() must
+// let it end by itself (closing its input does), so that a fault fails the test, not hangs it.
 template <class Ready>
-Outcome interruptedrun(std::vector<std::string> args, std::FILE* in, Ready ready) {
+Result interruptedrun(
+    std::vector<std::string> args, std::FILE* in, Ready ready,
+    const std::function<void()>& giveup = [] {}) {
   IgnoredInterrupt ignored;  // one that comes after the run has ended
   std::atomic<bool> done{false};
   std::thread operatorthread([&] {
@@ -269,45 +195,88 @@ Outcome interruptedrun(std::vector<std::string> args, std::FILE* in, Ready ready
     sigemptyset(&set);
     sigaddset(&set, SIGINT);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!ready() && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    auto limit = std::chrono::steady_clock::now() + kPatience;
+    while (!ready() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(2ms);
+    limit = std::chrono::steady_clock::now() + kPatience;
+    bool gaveup = false;
     while (!done) {
       kill(getpid(), SIGINT);
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      if (!gaveup && std::chrono::steady_clock::now() > limit) {
+        giveup();
+        gaveup = true;
+      }
+      std::this_thread::sleep_for(20ms);
     }
   });
-  Outcome o = runwith(args, "", in);
+  Result o = runwem(args, in);
   done = true;
   operatorthread.join();
   return o;
 }
 
+// A pipe for standard input whose writing end the test keeps; each end is closed once.
+struct Pipe {
+  std::FILE* in = nullptr;
+  int writer = -1;
+  Pipe() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    in = fdopen(fds[0], "r");
+    writer = fds[1];
+  }
+  bool write(const std::string& text) {
+    return ::write(writer, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  void closewriter() {
+    if (writer >= 0) close(writer);
+    writer = -1;
+  }
+  ~Pipe() {
+    closewriter();
+    if (in != nullptr) std::fclose(in);
+  }
+};
+
 TEST(RobustInterrupt, AnInterruptWhileWaitingForInputRemovesTheWorkFilesAndAborts) {
   TempDir dir("wemintr");
-  int fds[2];
-  ASSERT_EQ(0, pipe(fds));
+  Pipe input;
+  ASSERT_NE(nullptr, input.in);
   // The document so far sends buffer a to its work file; then the pipe stays open and silent.
-  std::string doc = todisk();
-  ASSERT_EQ(static_cast<ssize_t>(doc.size()), write(fds[1], doc.data(), doc.size()));
-  std::FILE* in = fdopen(fds[0], "r");
-  // The work file appears while line 33 is set; the interrupt is sent a while later, when the
-  // run has long been waiting for line 34.
+  ASSERT_TRUE(input.write(todisk()));
+  // The work file appears while line 33 is set; the interrupt is sent once the run waits in a
+  // read for line 35, having taken all 34 lines.
+  int fd = fileno(input.in);
   bool sawworkfile = false;
-  std::chrono::steady_clock::time_point seen;
-  Outcome o = interruptedrun({"-t", "-wk", dir.path.string()}, in, [&] {
-    if (!sawworkfile && fs::exists(dir.path / "wemwork.000")) {
-      sawworkfile = true;
-      seen = std::chrono::steady_clock::now();
-    }
-    return sawworkfile && std::chrono::steady_clock::now() - seen > std::chrono::milliseconds(200);
-  });
-  close(fds[1]);
-  std::fclose(in);
+  Result o = interruptedrun(
+      {"-t", "-wk", dir.path.string()}, input.in,
+      [&] {
+        sawworkfile = sawworkfile || fs::exists(dir.path / "wemwork.000");
+        return sawworkfile && waitsonread(fd);
+      },
+      [&] { input.closewriter(); });
   EXPECT_TRUE(sawworkfile);
   EXPECT_EQ(1, o.status);
   EXPECT_EQ(0u, o.err.find("wem 2.233: unnamed(34)(11)<user abort.>\ninput buffer: ")) << o.err;
   EXPECT_TRUE(listdir(dir.path).empty());
+}
+
+// A console interrupt while a definition waits for its next line from standard input ends the
+// run there: no "incomplete macro definition", and no further line is read first. Were the run
+// to go on waiting, the operator gives it one more line and the end of the input.
+TEST(RobustInterrupt, EndsARunWaitingInsideADefinition) {
+  Pipe input;
+  ASSERT_NE(nullptr, input.in);
+  ASSERT_TRUE(input.write(".de m\nabc\n"));
+  int fd = fileno(input.in);
+  Result o = interruptedrun(
+      {"-t"}, input.in, [&] { return waitsonread(fd); },
+      [&] {
+        input.write("more\n");
+        input.closewriter();
+      });
+  EXPECT_EQ(1, o.status);
+  EXPECT_EQ(std::string::npos, o.err.find("incomplete")) << o.err;
+  EXPECT_EQ(0u, o.err.find("wem 2.233: unnamed(2)(11)<user abort.>\n")) << o.err;
 }
 
 TEST(RobustInterrupt, AnInterruptEndsALongLoopThatReadsNoLines) {
@@ -318,7 +287,7 @@ TEST(RobustInterrupt, AnInterruptEndsALongLoopThatReadsNoLines) {
   std::FILE* in = std::tmpfile();
   std::fputs(".sp 2000000000\n", in);
   std::rewind(in);
-  Outcome o = interruptedrun({"-t", "-o", out.string()}, in, [&] {
+  Result o = interruptedrun({"-t", "-o", out.string()}, in, [&] {
     std::error_code ec;
     return fs::file_size(out, ec) > 100000 && !ec;
   });
@@ -338,7 +307,7 @@ TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
   });
   int aborted = 0;
   for (int i = 0; i < 400; i++) {
-    Outcome o = runwith({"-t"}, "a\n");
+    Result o = runwem({"-t"}, "a\n");
     EXPECT_TRUE(o.status == 0 || o.status == 1) << o.status;
     if (o.status == 0) {
       EXPECT_EQ("a\n", o.out);
@@ -352,26 +321,27 @@ TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
   EXPECT_GT(aborted, 0) << "the interrupts reached the runs";
 }
 
-size_t count(const std::string& text, const std::string& word) {
-  size_t n = 0;
-  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
-  return n;
-}
-
 TEST(RobustHooks, APageEndHookThatSetsItsPageAsTextEndsWithEveryLineWrittenOnce) {
   // The hook reads the captured page back as text: those lines land on the next pages, whose
   // ends run the hook again, until the pages hold nothing of the document any more.
-  Outcome o = runwith({"-p", "-pl", "12", "-ll", "5", "-nf"},
-                      ".de FF\n.rb pagebuf\n.ed\n.ex mode=mode|256\none\ntwo\nthree\n");
+  Result o =
+      wemtest::runcase({.name = "hook sets its page as text",
+                        .args = {"-p", "-pl", "12", "-ll", "5", "-nf"},
+                        .in = ".de FF\n.rb pagebuf\n.ed\n.ex mode=mode|256\none\ntwo\nthree\n"});
   EXPECT_EQ(0, o.status);
   EXPECT_EQ("", o.err);
-  for (const char* word : {"one", "two", "three"}) EXPECT_EQ(1u, count(o.out, word)) << word;
+  for (const char* word : {"one", "two", "three"}) {
+    EXPECT_EQ(1u, wemtest::occurrences(o.out, word)) << word;
+  }
 }
 
+// The run ends through the fatal error, which leaves the page buffer's work file behind: the
+// run has a directory of its own.
 TEST(RobustHooks, APageEndHookThatCapturesAndFillsPagesIsStoppedByTheNestingLimit) {
-  Outcome o =
-      runwith({"-p", "-pl", "12"},
-              ".de FF\n.ex mode=mode|256\nhook text\n.sp 20\n.ed\n.ex mode=mode|256\none\n");
+  Result o = wemtest::runcase(
+      {.name = "hook captures and fills pages",
+       .args = {"-p", "-pl", "12"},
+       .in = ".de FF\n.ex mode=mode|256\nhook text\n.sp 20\n.ed\n.ex mode=mode|256\none\n"});
   EXPECT_EQ(1, o.status);
   EXPECT_NE(std::string::npos, o.err.find("<macros, sources or blocks nested too deeply.>\n"))
       << o.err.substr(0, 400);

@@ -1,15 +1,13 @@
-// The end-to-end runner: sets up a temporary directory, runs the formatter in-process on the
-// case's arguments and streams, and compares every byte of what came out.
+// The end-to-end runner: runs the formatter in-process on arguments and streams, sets up a
+// temporary directory for a case, and compares every byte of what came out.
 #include "e2e/runner.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "driver/driver.h"
 #include "testio.h"
@@ -21,7 +19,7 @@ namespace {
 
 // A file the case expects, or a mark that it is not there.
 std::string expectedfile(const fs::path& p) {
-  return fs::exists(p) ? readfile(p) : "<missing>";
+  return fs::exists(p) ? readfile(p) : kMissing;
 }
 
 void writefile(const fs::path& p, const std::string& text) {
@@ -29,18 +27,18 @@ void writefile(const fs::path& p, const std::string& text) {
   f << text;
 }
 
-std::FILE* inputstream(const Case& c) {
-  if (c.pipein) {
+// Standard input holding a document: a temporary file, or a pipe.
+std::FILE* inputstream(const std::string& doc, bool pipein) {
+  if (pipein) {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     // Cases keep piped input small enough for the pipe's own buffer.
-    if (write(fds[1], c.in.data(), c.in.size()) != static_cast<ssize_t>(c.in.size()))
-      return nullptr;
+    if (write(fds[1], doc.data(), doc.size()) != static_cast<ssize_t>(doc.size())) return nullptr;
     close(fds[1]);
     return fdopen(fds[0], "r");
   }
   std::FILE* f = std::tmpfile();
-  std::fwrite(c.in.data(), 1, c.in.size(), f);
+  std::fwrite(doc.data(), 1, doc.size(), f);
   std::rewind(f);
   return f;
 }
@@ -66,6 +64,28 @@ std::string escaped(const std::string& s, size_t from, size_t to) {
 
 }  // namespace
 
+Result runwem(const std::vector<std::string>& args, std::FILE* in) {
+  std::vector<const char*> argv{"wem"};
+  for (const auto& a : args) argv.push_back(a.c_str());
+  argv.push_back(nullptr);
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Result r;
+  r.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
+  r.out = readall(out);
+  r.err = readall(err);
+  std::fclose(out);
+  std::fclose(err);
+  return r;
+}
+
+Result runwem(const std::vector<std::string>& args, const std::string& doc) {
+  std::FILE* in = inputstream(doc, false);
+  Result r = runwem(args, in);
+  std::fclose(in);
+  return r;
+}
+
 Result runcase(const Case& c) {
   fs::path old = fs::current_path();
   fs::path dir = fs::temp_directory_path() / ("wemtest." + std::to_string(getpid()));
@@ -80,20 +100,9 @@ Result runcase(const Case& c) {
   setenv("TZ", "UTC", 1);
   unsetenv("TMP");
 
-  std::vector<const char*> argv{"wem"};
-  for (const auto& a : c.args) argv.push_back(a.c_str());
-  argv.push_back(nullptr);
-
-  std::FILE* in = inputstream(c);
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  Result r;
-  r.status = wem::run(static_cast<int>(argv.size() - 1), argv.data(), in, out, err);
-  r.out = readall(out);
-  r.err = readall(err);
+  std::FILE* in = inputstream(c.in, c.pipein);
+  Result r = runwem(c.args, in);
   std::fclose(in);
-  std::fclose(out);
-  std::fclose(err);
   for (const auto& [name, text] : c.expect) r.files.emplace_back(name, expectedfile(dir / name));
   fs::current_path(old);
   fs::remove_all(dir);
@@ -121,6 +130,12 @@ void checkcase(const Case& c) {
   for (size_t i = 0; i < c.expect.size(); i++)
     EXPECT_TRUE(samebytes(c.expect[i].first.c_str(), c.expect[i].second, r.files[i].second))
         << c.name;
+}
+
+size_t occurrences(const std::string& text, const std::string& word) {
+  size_t n = 0;
+  for (size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) n++;
+  return n;
 }
 
 std::string casename(const ::testing::TestParamInfo<Case>& info) {

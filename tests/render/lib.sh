@@ -1,5 +1,5 @@
 # Helpers shared by the rendering tests: tool checks, failure reports, page counts, text
-# searches and the printed area of a page. Sourced by the test scripts.
+# searches, the printed area of a page and the prologue slips. Sourced by the test scripts.
 set -u
 
 failures=0
@@ -80,6 +80,23 @@ margins() {
   done < <(gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=bbox "$2" 2>&1 |
     awk '/^%%BoundingBox:/ { print $2, $3, $4, $5 }')
   [ "$pages" -gt 0 ] || fail "$1: no printed area measured"
+}
+
+# slips WHAT PROLOGUE DOC OUTPUT: the two usual slips with a prologue. Read without -p it turns
+# device output on itself, so the output is the one made with -p (OUTPUT); read after the
+# document's text it says so and the run ends with status 1.
+slips() {
+  local name status=0
+  name=$(basename "$2")
+  "$wem" "$2" "$3" >"$work/$1.nop" 2>"$work/$1.nop.err" || status=$?
+  expect "$1 without -p: status" 0 "$status"
+  cmp -s "$4" "$work/$1.nop" || fail "$1: $name without -p differs from -p"
+  status=0
+  "$wem" -p "$3" "$2" >"$work/$1.late" 2>"$work/$1.late.err" || status=$?
+  expect "$1 after the text: status" 1 "$status"
+  head -n 1 "$work/$1.late.err" | grep -qx "wem 2.233: .*$name([0-9]*)([0-9]*)<$name: the document's \
+text came first; give the prologue before it: wem -p $name document.txt>" ||
+    fail "$1 after the text: message $(head -c 2000 "$work/$1.late.err")"
 }
 
 finish() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # PostScript through the ps.mac prologue, rendered by Ghostscript: every document must render
 # without an error, with the right number of pages inside the margins, and Ghostscript's text
-# extraction must give back its words in order, Japanese included.
+# extraction must give back its words in order, Japanese included. The prologue forgives a
+# missing -p and stops when it comes after the text.
 # Usage: ps.sh WEM SOURCE-DIR
 wem=$1
 src=$2
@@ -33,6 +34,7 @@ inorder english "$work/english.txt" "Garden Report Spring Page 1" "THE GARDEN IN
   "Early potatoes 41 38" "Rhubarb 23 19" "- 1 -" "Page 2 Spring Garden Report" "5 Accounts" \
   "- 2 -" "CONTENTS" "1 Summary" "5 Accounts" "INDEX" "accounts 2" "yields 1" "- 3 -"
 margins english "$work/english.ps"
+slips english-slips "$src/lib/ps.mac" "$src/examples/english.txt" "$work/english.ps"
 
 run "$work/japanese.ps" "$wem" -p "$src/lib/ps.mac" "$src/examples/japanese.txt"
 document japanese "$work/japanese.ps" 3

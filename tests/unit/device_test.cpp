@@ -10,6 +10,7 @@
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "testio.h"
 
 namespace {
 
@@ -89,15 +90,7 @@ class Output : public ::testing::Test {
     std::fclose(file);
     std::fclose(r.io.diag);
   }
-  static std::string contents(std::FILE* f) {
-    std::fflush(f);
-    std::rewind(f);
-    std::string s;
-    int c;
-    while ((c = std::fgetc(f)) != EOF) s += static_cast<char>(c);
-    return s;
-  }
-  std::string written() { return contents(file); }
+  std::string written() { return wemtest::readall(file); }
   std::string bufferlines(wem::Stream b) {
     std::string s;
     char text[wem::kLineSize];
@@ -114,30 +107,36 @@ TEST_F(Output, FastAndCellPassesAgree) {
     std::string line, bytes;
     int32_t putcc, putlc, kjmode;
   } cases[] = {
-      {"abc\n", "abc\n", 0, 4, 0},
-      {"\x82\xA0x\n", "\x82\xA0x\n", 0, 4, 0},
-      {"ab", "ab", 7, 3, 0},                 // no line feed: nothing added
-      {"x\x82\xA0", "x\x82\xA0", 8, 3, -1},  // a double-byte cell counts 2
-      {"a\rbc", "a\rbc", 2, 3, 0},           // a carriage return restarts the column
-      {"ab\fc", "ab\fc", 8, 0, 0},           // a form feed restarts the line count
-      {"ab\ncd\n", "ab\n", 0, 4, 0},         // the line ends at its first line feed
-      {"\x82\n", "\x82\n", 7, 3, -1},        // a lead byte takes the line feed with it
-      {"\n", "\n", 0, 4, 0},
+      {.line = "abc\n", .bytes = "abc\n", .putcc = 0, .putlc = 4, .kjmode = 0},
+      {.line = "\x82\xA0x\n", .bytes = "\x82\xA0x\n", .putcc = 0, .putlc = 4, .kjmode = 0},
+      // no line feed: nothing added
+      {.line = "ab", .bytes = "ab", .putcc = 7, .putlc = 3, .kjmode = 0},
+      // a double-byte cell counts 2
+      {.line = "x\x82\xA0", .bytes = "x\x82\xA0", .putcc = 8, .putlc = 3, .kjmode = -1},
+      // a carriage return restarts the column
+      {.line = "a\rbc", .bytes = "a\rbc", .putcc = 2, .putlc = 3, .kjmode = 0},
+      // a form feed restarts the line count
+      {.line = "ab\fc", .bytes = "ab\fc", .putcc = 8, .putlc = 0, .kjmode = 0},
+      // the line ends at its first line feed
+      {.line = "ab\ncd\n", .bytes = "ab\n", .putcc = 0, .putlc = 4, .kjmode = 0},
+      // a lead byte takes the line feed with it
+      {.line = "\x82\n", .bytes = "\x82\n", .putcc = 7, .putlc = 3, .kjmode = -1},
+      {.line = "\n", .bytes = "\n", .putcc = 0, .putlc = 4, .kjmode = 0},
   };
   for (int debug : {0, -1}) {
     for (const auto& c : cases) {
       ASSERT_EQ(0, std::fseek(file, 0, SEEK_SET));
       ASSERT_EQ(0, ftruncate(fileno(file), 0));
       r.settings.debug = debug;
-      r.vars.putcc = 5;
-      r.vars.putlc = 3;
-      r.vars.kjmode = -1;
+      r.dev.putcc = 5;
+      r.dev.putlc = 3;
+      r.dev.kjmode = -1;
       EXPECT_EQ(0, wem::putline(r, c.line.c_str(), r.io.out));
       std::string what = (debug ? "cell pass: "s : "fast pass: "s) + c.line;
       EXPECT_EQ(c.bytes, written()) << what;
-      EXPECT_EQ(c.putcc, r.vars.putcc) << what;
-      EXPECT_EQ(c.putlc, r.vars.putlc) << what;
-      EXPECT_EQ(c.kjmode, r.vars.kjmode) << what;
+      EXPECT_EQ(c.putcc, r.dev.putcc) << what;
+      EXPECT_EQ(c.putlc, r.dev.putlc) << what;
+      EXPECT_EQ(c.kjmode, r.dev.kjmode) << what;
     }
   }
 }
@@ -196,10 +195,10 @@ TEST_F(Output, PageCaptureCollectsLinesInThePageBuffer) {
                             r.io.out));
   EXPECT_EQ(0, wem::putline(r, "cd\n", r.io.out));
   EXPECT_EQ("", written());
-  wem::WorkBuffer* page = wem::workfind(r, r.dev.pagebuf);
+  wem::WorkBuffer* page = wem::workfind(r, r.io.pagebuf);
   ASSERT_NE(nullptr, page);
   EXPECT_EQ(page->number, wem::getvar(r, "pagebuf"));
-  EXPECT_EQ(" _\rab\ncd\n", bufferlines(r.dev.pagebuf));  // rendered, not stored as is
+  EXPECT_EQ(" _\rab\ncd\n", bufferlines(r.io.pagebuf));  // rendered, not stored as is
   EXPECT_EQ(wem::plainstream(file), r.io.out);
   EXPECT_TRUE(env.mode & wem::kModeCapture);
 

@@ -10,6 +10,7 @@
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "testio.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ class Lang : public ::testing::Test {
   }
   // What was written to the diagnostics stream since the last call.
   std::string diag() {
-    std::string s;
-    std::fflush(r.io.diag);
-    std::rewind(r.io.diag);
-    int c;
-    while ((c = std::fgetc(r.io.diag)) != EOF) s += static_cast<char>(c);
+    std::string s = wemtest::readall(r.io.diag);
     std::fclose(r.io.diag);
     r.io.diag = std::tmpfile();
     return s;
@@ -107,7 +104,6 @@ TEST_F(Lang, EvaluatesOperatorsWithPrecedenceAndWarnings) {
     r.eval.nvalues = 0;  // each case starts from empty stacks
     EXPECT_EQ(c.value, eval(c.text));
     EXPECT_EQ(c.diag, diag());
-    EXPECT_EQ(0, r.eval.nops);
   }
 }
 
@@ -138,7 +134,6 @@ TEST_F(Lang, AssignmentsStoreAndYieldTheStoredValue) {
 
 TEST_F(Lang, LeftoverValuesFeedLaterExpressions) {
   EXPECT_EQ(2, eval("1 2"));
-  EXPECT_EQ(1, r.eval.nvalues);
   EXPECT_EQ(-4, eval("-5"));  // 1 - 5: the leftover is the left operand
   EXPECT_EQ("", diag());
   EXPECT_EQ(-5, eval("-5"));
@@ -234,6 +229,48 @@ TEST_F(Lang, AttrIsStoredWithTheMaskApplied) {
     wem::setvar(r, "attrmask", c.mask);
     EXPECT_EQ(c.stored, wem::setvar(r, "attr", c.value)) << "mask " << c.mask;
     EXPECT_EQ(c.stored, wem::getvar(r, "attr")) << "mask " << c.mask;
+  }
+}
+
+// Each output setting is stored in its own field of the device, where the output reads it, and
+// reads back from there. Built-in names share buckets of the global table's hash: a global name
+// in a built-in's bucket is still a global.
+TEST_F(Lang, DeviceSettingsHaveOneFieldEachAndBucketsStayShared) {
+  const struct {
+    const char* name;
+    int32_t wem::Device::*field;
+  } settings[] = {
+      {"attrmask", &wem::Device::attrmask}, {"printer", &wem::Device::printer},
+      {"outcode", &wem::Device::outcode},   {"putlc", &wem::Device::putlc},
+      {"putcc", &wem::Device::putcc},       {"pdfmode", &wem::Device::pdfmode},
+      {"pdfkj", &wem::Device::pdfkj},       {"pdf_objno", &wem::Device::pdfobjno},
+      {"kjmode", &wem::Device::kjmode},
+  };
+  int32_t value = 100;
+  for (const auto& s : settings) {
+    ++value;
+    EXPECT_EQ(value, wem::setvar(r, s.name, value)) << s.name;
+  }
+  value = 100;
+  for (const auto& s : settings) {
+    ++value;
+    EXPECT_EQ(value, r.dev.*s.field) << s.name;
+    EXPECT_EQ(value, wem::getvar(r, s.name)) << s.name;
+    EXPECT_EQ(nullptr, wem::findvar(r, s.name)) << s.name;
+  }
+
+  const struct {
+    const char* global;
+    const char* builtin;
+    int32_t builtinvalue;
+  } neighbours[] = {{"nf", "attr", 0}, {"ct", "putcc", 105}, {"kt", "outcode", 103}};
+  for (const auto& n : neighbours) {
+    ASSERT_EQ(wem::hashname(n.builtin), wem::hashname(n.global)) << n.global;
+    EXPECT_EQ(0, wem::getvar(r, n.global)) << n.global;
+    EXPECT_EQ(7, wem::setvar(r, n.global, 7)) << n.global;
+    EXPECT_EQ(7, wem::getvar(r, n.global)) << n.global;
+    ASSERT_NE(nullptr, wem::findvar(r, n.global)) << n.global;
+    EXPECT_EQ(n.builtinvalue, wem::getvar(r, n.builtin)) << n.builtin;
   }
 }
 

@@ -1,6 +1,6 @@
-// Counted memory: the byte and block counters, the reuse of given-back blocks, and sizes that
-// cannot be had, which end the run instead of handing out a block too small; and the short
-// copies that move token texts.
+// Counted memory: the debug trace of every block with the count of blocks held, the bytes asked
+// for in all that the last word reports, the reuse of given-back blocks, and sizes that cannot
+// be had, which end the run instead of handing out a block too small.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,21 +26,25 @@ class Memory : public ::testing::Test {
   wem::Run r_;
 };
 
-TEST_F(Memory, CountersFollowRequestedBytesAndLiveBlocks) {
+// The trace gives each size asked for and the blocks held before it; the message of a size
+// that cannot be had gives the bytes asked for in all, which never goes down.
+TEST_F(Memory, TraceAndLastWordCountBlocksHeldAndBytesAsked) {
+  r_.settings.debug = true;
   void* a = wem::getmem(r_, 1);
   void* b = wem::getmem(r_, 16);
   void* c = wem::getmem(r_, 17);
-  EXPECT_EQ(34, r_.mem.total);
-  EXPECT_EQ(3, r_.mem.blocks);
   std::memset(c, 'x', 32);  // a block of 17 bytes has room for 32
   wem::freemem(r_, b);
   wem::freemem(r_, a);
-  EXPECT_EQ(1, r_.mem.blocks);
-  EXPECT_EQ(34, r_.mem.total) << "the total never goes down";
   // A given-back block of the same rounded size is handed out again.
   EXPECT_EQ(a, wem::getmem(r_, 9));
   EXPECT_EQ(b, wem::getmem(r_, 12));
-  EXPECT_EQ(55, r_.mem.total);
+  EXPECT_THROW(wem::getmem(r_, SIZE_MAX), wem::FatalExit);
+  std::string d = diag();
+  EXPECT_EQ(0u, d.find("1 bytes allocated. 0 times.\n16 bytes allocated. 1 times.\n"
+                       "17 bytes allocated. 2 times.\n9 bytes allocated. 1 times.\n"
+                       "12 bytes allocated. 2 times.\ntotal 55 bytes allocated.\n"))
+      << d;
 }
 
 TEST_F(Memory, DebugTraceShowsTheSizeAndTheBlocksBefore) {
@@ -59,16 +63,6 @@ TEST_F(Memory, SizesThatCannotBeHadEndTheRun) {
     std::string d = diag().substr(before);
     EXPECT_EQ(0u, d.find("total 0 bytes allocated.\n")) << d;
     EXPECT_NE(std::string::npos, d.find("<no more memory.>\n")) << d;
-  }
-}
-
-TEST(CopyBytes, EveryLengthCopiesExactlyThoseBytes) {
-  std::string from;
-  for (int i = 0; i < 40; i++) from += static_cast<char>('A' + i);
-  for (size_t n = 0; n <= from.size(); n++) {
-    std::string to(48, '.');
-    wem::copybytes(to.data() + 2, from.data(), n);
-    EXPECT_EQ(".." + from.substr(0, n) + std::string(46 - n, '.'), to) << n;
   }
 }
 

@@ -1,5 +1,4 @@
-// The name hash of the macro and variable tables, and the lookup of searched source names
-// through directory lists, observed by which file opens.
+// The lookup of searched source names through directory lists, observed by which file opens.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,18 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(Hashname, Buckets) {
-  struct Row {
-    const char* name;
-    unsigned bucket;
-  };
-  // A byte from 0x80 counts as negative; mx and gaa share a bucket.
-  const Row rows[] = {
-      {"", 0}, {"a", 97}, {"ab", 87}, {"pl", 59}, {"\x82", 64}, {"mx", 481}, {"gaa", 481},
-  };
-  for (const Row& row : rows) EXPECT_EQ(row.bucket, wem::hashname(row.name)) << row.name;
-}
 
 // A scratch directory made current for the test; the variables the lookup reads are cleared
 // before and put back after.
@@ -133,7 +120,8 @@ TEST_F(Search, FindfileOrder) {
       {"x:noext", "none", "nor one with a drive prefix"},
   };
   for (const Row& row : rows) {
-    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r"))) << row.name << ": " << row.why;
+    EXPECT_EQ(row.expected, content(wem::findfile(row.name, "r", "")))
+        << row.name << ": " << row.why;
   }
 }
 
@@ -141,9 +129,20 @@ TEST_F(Search, FindfileFallsBackToPath) {
   make("dirP/f.txt", "by PATH");
   setenv("TXT", "dirT", 1);  // names a directory without the file
   setenv("PATH", "dirP", 1);
-  EXPECT_EQ("by PATH", content(wem::findfile("f.txt", "r")));
+  EXPECT_EQ("by PATH", content(wem::findfile("f.txt", "r", "")));
   unsetenv("PATH");
-  EXPECT_EQ("none", content(wem::findfile("f.txt", "r")));
+  EXPECT_EQ("none", content(wem::findfile("f.txt", "r", "")));
+}
+
+TEST_F(Search, FindfileTriesThePrologueDirectoryLast) {
+  make("dirP/ps.mac", "by PATH");
+  make("share/ps.mac", "installed");
+  make("share/pdf.mac", "installed");
+  unsetenv("MAC");
+  setenv("PATH", "dirP", 1);
+  EXPECT_EQ("by PATH", content(wem::findfile("ps.mac", "r", "share")));
+  EXPECT_EQ("installed", content(wem::findfile("pdf.mac", "r", "share")));
+  EXPECT_EQ("none", content(wem::findfile("pdf.mac", "r", "")));
 }
 
 }  // namespace

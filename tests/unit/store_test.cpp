@@ -1,6 +1,7 @@
 // The work buffer store and its stream layer: buffer numbers, the move from memory to a work
 // file at the capacity, positions that survive the move, reads at the end, the reuse of
-// released records, work file names, and work files that are only ever created new.
+// released records, work file names, and work files that are only ever created new. The
+// statistics that -d shows are checked end to end (tests/e2e/driver_test.cpp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "buffers/buffers.h"
+#include "commands/internal.h"
 #include "testio.h"
 
 namespace {
@@ -80,8 +82,6 @@ TEST_F(Store, NumbersCountUpAndReleasedRecordsAreReused) {
   EXPECT_EQ(oldname, name(d));
   EXPECT_EQ(4, number(d));
   EXPECT_EQ("", content(d));
-  EXPECT_EQ(3, r_.store.total);
-  EXPECT_EQ(3, r_.store.active);
 }
 
 TEST_F(Store, NumbersWrapAfter32767AndSkipThoseInUse) {
@@ -96,7 +96,7 @@ TEST_F(Store, NumbersWrapAfter32767AndSkipThoseInUse) {
   EXPECT_EQ(3, number(h)) << "1 and 2 are still in use";
   EXPECT_EQ(1, number(held1));
   EXPECT_EQ(2, number(held2));
-  EXPECT_EQ(4, r_.store.nextnumber);
+  EXPECT_EQ(4, number(wem::workcreate(r_, 2049)));
 }
 
 TEST_F(Store, TooManyBuffersWhenTheSearchReachesTheLastNumber) {
@@ -116,11 +116,9 @@ TEST_F(Store, CapacityCharactersStayInMemoryAndOneMoreMovesToDisk) {
   EXPECT_EQ(0, wem::workputs(r_, text.c_str(), h));
   EXPECT_FALSE(ondisk(h));
   EXPECT_FALSE(fs::exists(workfile(0))) << "no file while in memory";
-  EXPECT_EQ(0, r_.store.disk);
 
   EXPECT_EQ(0, wem::workputs(r_, "y", h));
   EXPECT_TRUE(ondisk(h));
-  EXPECT_EQ(1, r_.store.disk);
   EXPECT_EQ(2050, wem::worktell(r_, h)) << "the file is positioned at its end";
   wem::workflush(r_, h);
   EXPECT_EQ(text + "y", wemtest::readfile(workfile(0)));
@@ -230,7 +228,7 @@ TEST_F(Store, AReleasedDiskBufferIsGoneAndItsHandleIsAnEmptyClosedStream) {
   wem::workrelease(r_, h);
   EXPECT_FALSE(fs::exists(workfile(0)));
   EXPECT_EQ(nullptr, wem::workfind(r_, h));
-  EXPECT_EQ(nullptr, r_.store.list);
+  EXPECT_EQ(workfile(1).string(), name(wem::workcreate(r_, 2049))) << "its record is not reused";
   char line[wem::kLineSize];
   EXPECT_EQ(nullptr, wem::workgets(r_, line, wem::kLineRoom, h));
   EXPECT_TRUE(wem::workeof(r_, h));
@@ -239,7 +237,8 @@ TEST_F(Store, AReleasedDiskBufferIsGoneAndItsHandleIsAnEmptyClosedStream) {
   EXPECT_EQ(-1, wem::worktell(r_, h));
 }
 
-// Files planted under the first work file's name, before the buffer moves to disk.
+// Files planted under the first work file's name, before the buffer moves to disk; each row is
+// a run of its own in the scratch directory.
 TEST_F(Store, WorkFilesAreCreatedNewAndNeverOpenedWhenTheNameIsTaken) {
   struct Row {
     const char* what;
@@ -253,20 +252,23 @@ TEST_F(Store, WorkFilesAreCreatedNewAndNeverOpenedWhenTheNameIsTaken) {
     else
       std::ofstream(workfile(0)) << "keep";
 
-    Stream h = wem::workcreate(r_, 2049);
-    wem::workputs(r_, std::string(2100, 'w').c_str(), h);
-    ASSERT_TRUE(ondisk(h)) << row.what;
-    EXPECT_EQ(workfile(1).string(), name(h)) << row.what;
-    wem::workflush(r_, h);
+    wem::Run r;
+    r.io.diag = r_.io.diag;
+    r.settings.hasworkdir = true;
+    r.settings.workdir = dir_.string();
+    Stream h = wem::workcreate(r, 2049);
+    wem::workputs(r, std::string(2100, 'w').c_str(), h);
+    ASSERT_NE(nullptr, wem::workfind(r, h)->file) << row.what;
+    EXPECT_STREQ(workfile(1).c_str(), wem::workfind(r, h)->name) << row.what;
+    wem::workflush(r, h);
     EXPECT_EQ(std::string(2100, 'w'), wemtest::readfile(workfile(1))) << row.what;
-    wem::workcleanup(r_);
+    wem::workcleanup(r);
     EXPECT_FALSE(fs::exists(workfile(1))) << row.what;
     EXPECT_EQ("keep", wemtest::readfile(workfile(0))) << row.what;
     EXPECT_EQ("keep", wemtest::readfile(target)) << row.what;
     EXPECT_EQ(row.link, fs::is_symlink(workfile(0))) << row.what;
     fs::remove(workfile(0));
     fs::remove(target);
-    r_.store.nextserial = 0;
   }
 }
 
@@ -346,13 +348,11 @@ TEST_F(Store, TheMacroStoreCapacityIsGivenAlsoToAReusedRecord) {
   EXPECT_TRUE(ondisk(m));
 }
 
-TEST_F(Store, TheSerialWrapsAfter7ffAndCountersTrackThePeaks) {
+TEST_F(Store, TheSerialWrapsAfter7ff) {
   Stream h{};
   for (int i = 0; i < 2049; i++) h = wem::workcreate(r_, 2049);
   EXPECT_EQ(workfile(0).string(), name(h)) << "the 2049th record";
-  EXPECT_EQ(1, r_.store.nextserial);
-  EXPECT_EQ(2049, r_.store.total);
-  EXPECT_EQ(2049, r_.store.active);
+  EXPECT_EQ(workfile(1).string(), name(wem::workcreate(r_, 2049))) << "the 2050th";
 }
 
 TEST_F(Store, PlainStreamsUseTheOrdinaryFileOperations) {

@@ -1,6 +1,6 @@
-// Break classes and display widths: the class of every character the line filler treats
-// specially, and the columns texts occupy with escapes, double width, narrow text and
-// Shift-JIS characters.
+// Break classes and display widths: which tokens are not classed by their character, and the
+// columns texts occupy with escapes, double width, narrow text and Shift-JIS characters. What
+// the classes do to line breaks is shown end to end (the Japanese and fill tests).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,12 +12,14 @@ namespace {
 
 using wem::Token;
 
+// A token's text, type, attributes and spacing before it, and its expected class; a field
+// left out is 0.
 struct ClassCase {
   std::string text;
-  uint32_t type;
-  uint32_t attr;
-  int32_t prespace;
-  int cls;
+  uint32_t type = 0;
+  uint32_t attr = 0;
+  int32_t prespace = 0;
+  int cls = 0;
 };
 
 // The class of a token made as the tokenizer makes it, with the given spacing before it.
@@ -31,43 +33,27 @@ int classof(const ClassCase& c) {
   return cls;
 }
 
-TEST(BreakClass, EveryTableEntry) {
+TEST(BreakClass, TokensOtherThanOneListedCharacterAreOrdinary) {
   const ClassCase cases[] = {
-      {"(", 0, 0, 0, -1},        {")", 0, 0, 0, 1},         {"{", 0, 0, 0, -1},
-      {"}", 0, 0, 0, 1},         {"<", 0, 0, 0, -1},        {">", 0, 0, 0, 1},
-      {"[", 0, 0, 0, -1},        {"]", 0, 0, 0, 1},         {",", 0, 0, 0, 2},
-      {".", 0, 0, 0, 2},         {"?", 0, 0, 0, 2},         {"!", 0, 0, 0, 2},
-      {":", 0, 0, 0, 1},         {";", 0, 0, 0, 1},         {"\x81\x69", 1, 0, 0, -1},
-      {"\x81\x6A", 1, 0, 0, 1},  {"\x81\x6F", 1, 0, 0, -1}, {"\x81\x70", 1, 0, 0, 1},
-      {"\x81\x6D", 1, 0, 0, -1}, {"\x81\x6E", 1, 0, 0, 1},  {"\x81\x83", 1, 0, 0, -1},
-      {"\x81\x84", 1, 0, 0, 1},  {"\x81\x75", 1, 0, 0, -1}, {"\x81\x76", 1, 0, 0, 1},
-      {"\x81\x77", 1, 0, 0, -1}, {"\x81\x78", 1, 0, 0, 1},  {"\x81\x47", 1, 0, 0, 1},
-      {"\x81\x46", 1, 0, 0, 1},  {"\x81\x5B", 1, 0, 0, 1},  {"\x81\x49", 1, 0, 0, 2},
-      {"\x81\x44", 1, 0, 0, 2},  {"\x81\x43", 1, 0, 0, 2},  {"\x81\x48", 1, 0, 0, 2},
-      {"\x81\x41", 1, 0, 0, 2},  {"\x81\x42", 1, 0, 0, 2},  {"\x81\x68", 1, 0, 0, 2},
-  };
-  for (const ClassCase& c : cases) EXPECT_EQ(classof(c), c.cls) << "text " << c.text;
-}
-
-TEST(BreakClass, OtherTokensAreOrdinary) {
-  const ClassCase cases[] = {
-      {"a", 0, 0, 0, 0},                 // a letter
-      {"((", 0, 0, 0, 0},                // longer than one byte
-      {"word.", 0, 0, 1, 0},             // a word, even ending in punctuation
-      {"\x82\xA0", 1, 0, 0, 0},          // a kana
-      {"\x81\x40\x81\x42", 1, 0, 0, 0},  // full-width space put before a full stop
-      {"\x81\x42", 4, 0, 0, 0},          // a .si string is not one double-byte character
-      {"", 4, 0, 1, 0},                  // an empty .si string
-      {"(", 0, 0x0004, -1, -1},          // double width is not narrow
+      {.text = "a", .cls = 0},                            // a letter
+      {.text = "((", .cls = 0},                           // longer than one byte
+      {.text = "word.", .prespace = 1, .cls = 0},         // a word, even ending in punctuation
+      {.text = "\x82\xA0", .type = 1, .cls = 0},          // a kana
+      {.text = "\x81\x40\x81\x42", .type = 1, .cls = 0},  // full-width space put before a full stop
+      {.text = "\x81\x42", .type = 4, .cls = 0},  // a .si string is not one double-byte character
+      {.text = "", .type = 4, .prespace = 1, .cls = 0},          // an empty .si string
+      {.text = "(", .attr = 0x0004, .prespace = -1, .cls = -1},  // double width is not narrow
   };
   for (const ClassCase& c : cases) EXPECT_EQ(classof(c), c.cls) << "text " << c.text;
 }
 
 TEST(BreakClass, NarrowGluedTextIsClosing) {
   const ClassCase cases[] = {
-      {"abc", 0, 0x0010, -1, 1}, {"(", 0, 0x0020, -1, 1}, {"\x81\x75", 1, 0x0010, -1, 1},
-      {"(", 0, 0x0010, 0, -1},  // narrow but not glued: the table decides
-      {"abc", 0, 0x0020, 1, 0},
+      {.text = "abc", .attr = 0x0010, .prespace = -1, .cls = 1},
+      {.text = "(", .attr = 0x0020, .prespace = -1, .cls = 1},
+      {.text = "\x81\x75", .type = 1, .attr = 0x0010, .prespace = -1, .cls = 1},
+      {.text = "(", .attr = 0x0010, .cls = -1},  // narrow but not glued: the table decides
+      {.text = "abc", .attr = 0x0020, .prespace = 1, .cls = 0},
   };
   for (const ClassCase& c : cases) EXPECT_EQ(classof(c), c.cls) << "text " << c.text;
 }

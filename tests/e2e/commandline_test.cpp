@@ -1,0 +1,176 @@
+// The command line a new user tries first: --help, -h and --version answer on standard output
+// and end the run before any input is read, while -v and unknown flags keep their messages.
+// Inputs that cannot be read: a directory is a file that cannot be opened, and a read that
+// fails is reported and ends the run instead of passing for the end of the input.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "e2e/runner.h"
+#include "testio.h"
+
+namespace {
+
+using wemtest::Case;
+
+const std::string kNoSuchFlag = "wem 2.233: unnamed(0)(0)<>\ninput buffer: (0)<>\n";
+
+const Case kInfo[] = {
+    {.name = "--version writes the banner on standard output",
+     .args = {"--version"},
+     .out = "wem 2.233\n"},
+    {.name = "--version ends the run before the inputs are read",
+     .args = {"--version", "nosuch.txt"},
+     .in = "text\n",
+     .out = "wem 2.233\n"},
+    {.name = "an unknown flag before --version still ends the run",
+     .args = {"-z", "--version"},
+     .err = "error: no such flag -z\n" + kNoSuchFlag,
+     .status = 1},
+    {.name = "-v still writes its banner to the messages",
+     .args = {"-v", "--version"},
+     .err = "This is wem 2.233.\n"},
+    {.name = "a longer word is still an unknown flag",
+     .args = {"--helpme"},
+     .err = "error: no such flag --helpme\n" + kNoSuchFlag,
+     .status = 1},
+    {.name = "a lone double dash is still an unknown flag",
+     .args = {"--"},
+     .err = "error: no such flag --\n" + kNoSuchFlag,
+     .status = 1},
+};
+
+WEM_E2E_SUITE(InfoFlags, kInfo);
+
+// Every flag the parser knows, as the usage must list it at the start of a line.
+const char* const kFlags[] = {"-d",  "-v",  "-c", "-o",  "-O",     "-r",       "-b",  "-e",
+                              "-ju", "-p",  "-t", "-nf", "-nj",    "-np",      "-nt", "-ll",
+                              "-pl", "-wk", "-x", "-h",  "--help", "--version"};
+
+TEST(Usage, HelpAndHLikewiseListEveryFlagAndTheManualOnStandardOutput) {
+  for (const char* ask : {"--help", "-h"}) {
+    // The input after the flag is never read: a missing file would end the run with status 1.
+    wemtest::Result r = wemtest::runcase(Case{.args = {"-t", ask, "nosuch.txt"}, .in = "text\n"});
+    EXPECT_EQ(0, r.status) << ask;
+    EXPECT_EQ("", r.err) << ask;
+    EXPECT_EQ(0u, r.out.rfind("usage: wem [options] [file | - | -x text] ...\n", 0)) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("man/wem.1")) << r.out;
+    for (const char* flag : kFlags) {
+      bool listed = false;
+      for (const char* before : {"\n  ", ", "})
+        for (const char* after : {" ", ","})
+          listed = listed || r.out.find(before + std::string(flag) + after) != std::string::npos;
+      EXPECT_TRUE(listed) << flag << " is not listed by " << ask;
+    }
+  }
+}
+
+TEST(Usage, HelpOutputIsTheSameWhateverFollows) {
+  wemtest::Result alone = wemtest::runcase(Case{.args = {"--help"}});
+  wemtest::Result later = wemtest::runcase(Case{.args = {"-ll", "40", "-h", "-z"}});
+  EXPECT_EQ(alone.out, later.out);
+  EXPECT_EQ(0, later.status);
+  EXPECT_EQ("", later.err);
+}
+
+const std::vector<std::string> kPlain = {"-t", "-nf"};
+const std::string kCantOpenSo = "<can't open file.>\ninput buffer: (3)<.so>\n";
+
+const Case kDirectories[] = {
+    {.name = "a directory named on the command line cannot be opened",
+     .args = {"-t", "-nf", "doc.txt", "notes", "doc.txt"},
+     .err = "file notes can't open.\nwem 2.233: unnamed(0)(16)<can't open file.>\n"
+            "input buffer: (4)<one\\x0A>\n",
+     .status = 1,
+     .files = {{"doc.txt", "one\n"}, {"notes/a.txt", "in notes\n"}}},
+    {.name = "a directory named by .so cannot be opened",
+     .args = kPlain,
+     .in = "one\n.so notes\nnever\n",
+     .err = "file notes can't open.\nwem 2.233: unnamed(2)(16)" + kCantOpenSo,
+     .status = 1,
+     .files = {{"notes/a.txt", "in notes\n"}}},
+    {.name = "a searched name that finds only a directory is not found",
+     .args = kPlain,
+     .in = ".so @./notes\nnever\n",
+     .err = "file ./notes can't find.\nwem 2.233: unnamed(1)(16)" + kCantOpenSo,
+     .status = 1,
+     .files = {{"notes/a.txt", "in notes\n"}}},
+};
+
+WEM_E2E_SUITE(DirectoryInputs, kDirectories);
+
+TEST(DirectoryInputs, TheSearchGoesOnPastADirectoryOfTheSameName) {
+  setenv("MAC", "first:second", 1);
+  wemtest::checkcase(Case{.name = "first/style.mac is a directory, second/style.mac the file",
+                          .args = kPlain,
+                          .in = ".so @style.mac\n",
+                          .out = "from second\n",
+                          .files = {{"first/style.mac/a.txt", "in a directory\n"},
+                                    {"second/style.mac", "from second\n"}}});
+  unsetenv("MAC");
+}
+
+// Runs the formatter with a standard input the test made, without pagination or fill.
+wemtest::Result runon(std::FILE* in) {
+  const char* argv[] = {"wem", "-t", "-nf", nullptr};
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  wemtest::Result r;
+  r.status = wem::run(3, argv, in, out, err);
+  r.out = wemtest::readall(out);
+  r.err = wemtest::readall(err);
+  std::fclose(out);
+  std::fclose(err);
+  return r;
+}
+
+TEST(ReadErrors, StandardInputThatIsADirectoryIsAReadErrorNotAnEmptyInput) {
+  std::FILE* in = std::fopen(std::filesystem::temp_directory_path().c_str(), "r");
+  ASSERT_NE(nullptr, in);
+  wemtest::Result r = runon(in);
+  std::fclose(in);
+  EXPECT_EQ("", r.out);
+  EXPECT_TRUE(wemtest::samebytes(
+      "diagnostics", "wem 2.233: unnamed(0)(16)<file read error.>\ninput buffer: (0)<>\n", r.err));
+  EXPECT_EQ(1, r.status);
+}
+
+// A stream that gives its text and then fails every read, as a disk with a bad block does.
+struct Failing {
+  std::string text;
+  size_t at = 0;
+};
+
+ssize_t failingread(void* cookie, char* buf, size_t size) {
+  auto* f = static_cast<Failing*>(cookie);
+  if (f->at >= f->text.size()) {
+    errno = EIO;
+    return -1;
+  }
+  size_t n = std::min(size, f->text.size() - f->at);
+  std::memcpy(buf, f->text.data() + f->at, n);
+  f->at += n;
+  return static_cast<ssize_t>(n);
+}
+
+// Without fill a line is set when the next one comes: the failed read ends the run with the
+// second line still pending.
+TEST(ReadErrors, AReadThatFailsInTheMiddleEndsTheRun) {
+  Failing source{"one\ntwo\n"};
+  std::FILE* in =
+      fopencookie(&source, "r", cookie_io_functions_t{failingread, nullptr, nullptr, nullptr});
+  ASSERT_NE(nullptr, in);
+  wemtest::Result r = runon(in);
+  std::fclose(in);
+  EXPECT_EQ("one\n", r.out);
+  EXPECT_TRUE(wemtest::samebytes(
+      "diagnostics", "wem 2.233: unnamed(2)(16)<file read error.>\ninput buffer: (0)<>\n", r.err));
+  EXPECT_EQ(1, r.status);
+}
+
+}  // namespace
