@@ -4,18 +4,25 @@
 #   2. Japanese in Shift-JIS, about 10 MB, and the same text in UTF-8 read with -u
 #   3. macro-heavy: a paragraph macro called n and 2n times (n = 100,000)
 #   4. buffer-heavy: .wb, .jb and .rb in a loop of n and 2n rounds (n = 20,000)
-# and a plain document of 1 GB streamed through a pipe, for the peak memory.
-# Prints throughput in MB/s (10^6 bytes per second), the ratios to the targets, the growth in
-# instructions (valgrind) and the peak memory. Times are the best of several runs, the programs
-# compared taking turns; CPU time (user + system) decides the ratios, since it is far less
-# disturbed than the elapsed time when the machine is busy; both are shown.
+#   5. one paragraph that never breaks, of 1, 10 and 100 MB
+# and a plain document of 1 GB streamed through a pipe, for the peak memory, and a small
+# document for the start-up time.
+# Two programs are measured: the build of the README (cmake -DCMAKE_BUILD_TYPE=Release), which is
+# what users build, and the release build with profile feedback (tools/release.sh).
+# Prints throughput in MB/s (10^6 bytes per second), each target with its figure and "met" or
+# "MISSED", the growth in instructions (valgrind) and the peak memory, and at the end all the
+# targets again. Times are the best of several runs, the programs compared taking turns; CPU
+# time (user + system) decides the ratios, since it is far less disturbed than the elapsed time
+# when the machine is busy; both are shown.
 #
 # Usage: tools/bench.sh [--micro]
 #   --micro also runs the Google Benchmark microbenchmarks of bench/*.cpp.
 # Environment: WEM_BENCH_REPS (runs per measure, default 5),
 # WEM_BENCH_BIG (bytes of the streamed document, default 1000000000; 0 skips it),
-# WEM_BENCH_BUILD (build directory, default build-bench), WEM_BENCH_WEM (a wem program to measure
-# instead of the one built here, such as an older build to compare with).
+# WEM_BENCH_BUILD (build directory of the release build, default build-bench),
+# WEM_BENCH_PLAIN (build directory of the README build, default build-bench-plain),
+# WEM_BENCH_WEM (a wem program to measure instead of the README build, such as an older build
+# to compare with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -30,28 +37,39 @@ done
 reps=${WEM_BENCH_REPS:-5}
 big=${WEM_BENCH_BIG:-1000000000}
 build=${WEM_BENCH_BUILD:-build-bench}
+plain=${WEM_BENCH_PLAIN:-build-bench-plain}
 
 # --- tools -------------------------------------------------------------------------------------
-need=()
-command -v cmake >/dev/null || need+=(cmake)
-command -v g++ >/dev/null || need+=(g++)
-command -v make >/dev/null || need+=(make)
-dpkg -s libbenchmark-dev >/dev/null 2>&1 || need+=(libbenchmark-dev)
-command -v nroff >/dev/null || need+=(groff-base)
-[ -x /usr/bin/time ] || need+=(time)
-command -v valgrind >/dev/null || need+=(valgrind)
-command -v fmt >/dev/null || need+=(coreutils)
-command -v iconv >/dev/null || need+=(libc-bin)
-if [ ${#need[@]} -gt 0 ]; then
-  echo "installing: ${need[*]}"
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}"
+# Nothing is installed here: what is missing is named, with the Debian package that has it.
+missing=()
+need() { command -v "$1" >/dev/null || missing+=("$1 ($2)"); }
+need cmake cmake
+need g++ g++
+need make make
+need valgrind valgrind
+need fmt coreutils
+need iconv libc-bin
+[ -x /usr/bin/time ] || missing+=("/usr/bin/time (time)")
+if [ "$micro" = 1 ] && command -v dpkg >/dev/null && ! dpkg -s libbenchmark-dev >/dev/null 2>&1; then
+  missing+=("Google Benchmark (libbenchmark-dev)")
 fi
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "tools/bench.sh: missing: ${missing[*]}" >&2
+  exit 1
+fi
+havenroff=1
+command -v nroff >/dev/null || havenroff=0
 
-# The release build: optimised with profile feedback from the bundled examples.
-tools/release.sh "$build" -DWEM_BENCH=ON >/dev/null
+# The README build and the release build with profile feedback from the bundled examples.
+cmake -S . -B "$plain" -DCMAKE_BUILD_TYPE=Release -DWEM_TESTS=OFF >/dev/null
+cmake --build "$plain" -j"$(nproc)" --target wem >/dev/null
+bench=()
+[ "$micro" = 1 ] && bench=(-DWEM_BENCH=ON)
+tools/release.sh "$build" "${bench[@]}" >/dev/null
 case $build in /*) ;; *) build="$root/$build" ;; esac
-wem=${WEM_BENCH_WEM:-$build/wem}
+case $plain in /*) ;; *) plain="$root/$plain" ;; esac
+wem=${WEM_BENCH_WEM:-$plain/wem}
+pgo=$build/wem
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -88,12 +106,22 @@ calc() { awk "BEGIN { printf \"%.${2:-2}f\", $1 }"; }
 mbs() { awk -v b="$1" -v t="$2" 'BEGIN { if (t > 0) printf "%.1f", b / 1e6 / t; else print "-" }'; }
 verdict() { awk "BEGIN { exit !($1) }" && echo "met" || echo "MISSED"; }
 
+# target TEXT FIGURE CONDITION: prints a target with its figure and verdict, and keeps it for
+# the summary at the end.
+targets=()
+target() {
+  local line
+  line=$(printf "%-62s %16s  %s" "$1" "$2" "$(verdict "$3")")
+  echo "  $line"
+  targets+=("$line")
+}
+
 header() {
-  printf "  %-16s %8s %8s %10s %10s %10s\n" "program" "wall s" "cpu s" "MB/s cpu" "MB/s wall" \
+  printf "  %-22s %8s %8s %10s %10s %10s\n" "program" "wall s" "cpu s" "MB/s cpu" "MB/s wall" \
     "peak KB"
 }
 row() {  # row LABEL NAME BYTES PEAK
-  printf "  %-16s %8s %8s %10s %10s %10s\n" "$1" "${wall[$2]}" "${cpu[$2]}" \
+  printf "  %-22s %8s %8s %10s %10s %10s\n" "$1" "${wall[$2]}" "${cpu[$2]}" \
     "$(mbs "$3" "${cpu[$2]}")" "$(mbs "$3" "${wall[$2]}")" "$4"
 }
 
@@ -103,39 +131,58 @@ else
   measured="$(git rev-parse --short HEAD 2>/dev/null || echo "no git")$(git diff --quiet 2>/dev/null || echo "+changes")"
 fi
 echo "wem benchmark of $measured, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg), best of $reps runs"
+echo "README build: $wem"
+echo "release build (profile feedback): $pgo"
 echo
 
 # --- corpus 1: plain English -------------------------------------------------------------------
 bench/gen-plain.sh 10485760 >"$work/plain.txt"
 b1=$(stat -c %s "$work/plain.txt")
 wem1() { "$wem" "$work/plain.txt"; }
+pgo1() { "$pgo" "$work/plain.txt"; }
 fmt1() { fmt -w 72 "$work/plain.txt"; }
 nroff1() { nroff -Tascii "$work/plain.txt"; }
-race "$reps" wem1 fmt1 nroff1
+racers=(wem1 pgo1 fmt1)
+[ "$havenroff" = 1 ] && racers+=(nroff1)
+race "$reps" "${racers[@]}"
 p1=$(peak "$wem" "$work/plain.txt")
 echo "corpus 1: plain English, $b1 bytes"
 header
-row "wem" wem1 "$b1" "$p1"
+row "wem, README build" wem1 "$b1" "$p1"
+row "wem, release build" pgo1 "$b1" "$(peak "$pgo" "$work/plain.txt")"
 row "fmt -w 72" fmt1 "$b1" "$(peak fmt -w 72 "$work/plain.txt")"
-row "nroff -Tascii" nroff1 "$b1" "$(peak nroff -Tascii "$work/plain.txt")"
-w1=${cpu[wem1]} f1=${cpu[fmt1]} n1=${cpu[nroff1]}
-echo "  wem / fmt   = $(calc "$w1 / $f1") (target <= 0.67: $(verdict "$w1 <= $f1 * 2 / 3"))"
-echo "  wem / nroff = $(calc "$w1 / $n1" 4) (target < 0.0333: $(verdict "$w1 < $n1 / 30"))"
+[ "$havenroff" = 1 ] && row "nroff -Tascii" nroff1 "$b1" "$(peak nroff -Tascii "$work/plain.txt")"
+w1=${cpu[wem1]} g1=${cpu[pgo1]} f1=${cpu[fmt1]}
+target "corpus 1, README build: wem / fmt CPU at most 0.50" "$(calc "$w1 / $f1")" "$w1 <= $f1 * 0.50"
+target "corpus 1, release build: wem / fmt CPU at most 0.35" "$(calc "$g1 / $f1")" "$g1 <= $f1 * 0.35"
+if [ "$havenroff" = 1 ]; then
+  n1=${cpu[nroff1]}
+  target "corpus 1, release build: wem / nroff CPU under 0.0333" "$(calc "$g1 / $n1" 4)" "$g1 < $n1 / 30"
+else
+  echo "  nroff not found (package groff-base): its comparison is left out"
+fi
 echo
 
 # --- corpus 2: Japanese --------------------------------------------------------------------------
 bench/gen-japanese.sh 10485760 >"$work/japanese.txt"
 b2=$(stat -c %s "$work/japanese.txt")
 wem2() { "$wem" "$work/japanese.txt"; }
-race "$reps" wem1 wem2
+pgo2() { "$pgo" "$work/japanese.txt"; }
+race "$reps" wem1 wem2 pgo1 pgo2
 p2=$(peak "$wem" "$work/japanese.txt")
 echo "corpus 2: Japanese (Shift-JIS), $b2 bytes, measured in turn with corpus 1"
 header
-row "wem, corpus 2" wem2 "$b2" "$p2"
-row "wem, corpus 1" wem1 "$b1" "$p1"
-t1=$(mbs "$b1" "${cpu[wem1]}")
-t2=$(mbs "$b2" "${cpu[wem2]}")
-echo "  throughput = $t2 MB/s, $(calc "$t2 / $t1") of corpus 1 (target >= 0.50: $(verdict "$t2 >= $t1 / 2"))"
+row "README build, corpus 2" wem2 "$b2" "$p2"
+row "README build, corpus 1" wem1 "$b1" "$p1"
+row "release, corpus 2" pgo2 "$b2" "$(peak "$pgo" "$work/japanese.txt")"
+row "release, corpus 1" pgo1 "$b1" "-"
+for b in wem pgo; do
+  t1=$(mbs "$b1" "${cpu[${b}1]}")
+  t2=$(mbs "$b2" "${cpu[${b}2]}")
+  label="README build"
+  [ "$b" = pgo ] && label="release build"
+  target "corpus 2, $label: MB/s at least 0.70 of corpus 1's" "$(calc "$t2 / $t1")" "$t2 >= $t1 * 0.70"
+done
 echo
 
 # --- corpus 2 in UTF-8: -u ---------------------------------------------------------------------
@@ -156,44 +203,100 @@ echo
 # --- corpora 3 and 4: growth -------------------------------------------------------------------
 # Times on a shared machine move by several percent from run to run, so a linear program shows
 # ratios a little above or below 2. The instructions executed, counted by valgrind at a tenth of
-# the sizes, are exact: they decide whether the growth is linear.
-growthn() { "$wem" "$work/n.txt"; }
-growth2n() { "$wem" "$work/2n.txt"; }
-instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$wem" "$1" 2>&1 >/dev/null |
+# the sizes, are exact: they decide whether the growth is linear. The documents themselves grow
+# a little faster than n (their numbers, counters and Roman page numbers take more digits as
+# they grow), so the instructions are held against the growth of the document: the larger of
+# the growths of its input and of its output, at least 2.
+growthn() { "$pgo" "$work/n.txt"; }
+growth2n() { "$pgo" "$work/2n.txt"; }
+instructions() { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
   awk '/Collected/ { print $NF }'; }
-growth() {  # growth TITLE GENERATOR N
-  local title=$1 gen=$2 n=$3
+growth() {  # growth TITLE NAME GENERATOR N
+  local title=$1 name=$2 gen=$3 n=$4
   "$gen" "$n" >"$work/n.txt"
   "$gen" $((2 * n)) >"$work/2n.txt"
   race "$reps" growthn growth2n
-  echo "$title"
-  printf "  %-16s %8s %8s %10s\n" "size" "wall s" "cpu s" "peak KB"
-  printf "  %-16s %8s %8s %10s\n" "n = $n" "${wall[growthn]}" "${cpu[growthn]}" \
-    "$(peak "$wem" "$work/n.txt")"
-  printf "  %-16s %8s %8s %10s\n" "2n = $((2 * n))" "${wall[growth2n]}" "${cpu[growth2n]}" \
-    "$(peak "$wem" "$work/2n.txt")"
+  echo "$title (release build)"
+  printf "  %-22s %8s %8s %10s\n" "size" "wall s" "cpu s" "peak KB"
+  printf "  %-22s %8s %8s %10s\n" "n = $n" "${wall[growthn]}" "${cpu[growthn]}" \
+    "$(peak "$pgo" "$work/n.txt")"
+  printf "  %-22s %8s %8s %10s\n" "2n = $((2 * n))" "${wall[growth2n]}" "${cpu[growth2n]}" \
+    "$(peak "$pgo" "$work/2n.txt")"
   local c1=${cpu[growthn]} c2=${cpu[growth2n]}
   echo "  time(2n) / time(n) = $(calc "$c2 / $c1" 3)"
   "$gen" $((n / 10)) >"$work/n.txt"
   "$gen" $((n / 5)) >"$work/2n.txt"
-  local i1 i2
-  i1=$(instructions "$work/n.txt")
-  i2=$(instructions "$work/2n.txt")
+  local i1 i2 in1 in2 out1 out2 grew
+  i1=$(instructions "$pgo" "$work/n.txt")
+  i2=$(instructions "$pgo" "$work/2n.txt")
+  in1=$(stat -c %s "$work/n.txt")
+  in2=$(stat -c %s "$work/2n.txt")
+  out1=$("$pgo" "$work/n.txt" | wc -c)
+  out2=$("$pgo" "$work/2n.txt" | wc -c)
+  grew=$(awk -v i="$in1" -v j="$in2" -v o="$out1" -v p="$out2" \
+    'BEGIN { g = j / i; if (p / o > g) g = p / o; if (g < 2) g = 2; printf "%.4f", g }')
   echo "  instructions: $i1 for n / 10, $i2 for 2n / 10"
-  echo "  instructions(2n) / instructions(n) = $(calc "$i2 / $i1" 3) (target <= 2: $(verdict "$i2 <= 2 * $i1"))"
+  echo "  document growth from n / 10 to 2n / 10: input $(calc "$in2 / $in1" 4)," \
+    "output $(calc "$out2 / $out1" 4)"
+  target "$name: instructions(2n) / instructions(n) at most $grew" "$(calc "$i2 / $i1" 4)" \
+    "$i2 <= $grew * $i1"
   echo
 }
-growth "corpus 3: macro-heavy (paragraph macro calls)" bench/gen-macros.sh 100000
-growth "corpus 4: buffer-heavy (.wb, .jb, .rb rounds)" bench/gen-buffers.sh 20000
+growth "corpus 3: macro-heavy (paragraph macro calls)" "corpus 3" bench/gen-macros.sh 100000
+growth "corpus 4: buffer-heavy (.wb, .jb, .rb rounds)" "corpus 4" bench/gen-buffers.sh 20000
+
+# --- one paragraph that never breaks -----------------------------------------------------------
+echo "one paragraph of 1, 10 and 100 MB, no empty or indented line (README build)"
+printf "  %-22s %8s %8s %10s %10s\n" "size" "wall s" "cpu s" "MB/s cpu" "peak KB"
+declare -A parapeak parabytes
+for mb in 1 10 100; do
+  bench/gen-paragraph.sh $((mb * 1000000)) >"$work/para$mb.txt"
+  parabytes[$mb]=$(stat -c %s "$work/para$mb.txt")
+  parapeak[$mb]=$(peak "$wem" "$work/para$mb.txt")
+done
+para1() { "$wem" "$work/para1.txt"; }
+para10() { "$wem" "$work/para10.txt"; }
+para100() { "$wem" "$work/para100.txt"; }
+race "$reps" para1 para10 para100
+for mb in 1 10 100; do
+  printf "  %-22s %8s %8s %10s %10s\n" "$mb MB (${parabytes[$mb]} bytes)" "${wall[para$mb]}" \
+    "${cpu[para$mb]}" "$(mbs "${parabytes[$mb]}" "${cpu[para$mb]}")" "${parapeak[$mb]}"
+done
+target "paragraph: time(100 MB) / time(10 MB) at most 12" \
+  "$(calc "${cpu[para100]} / ${cpu[para10]}")" "${cpu[para100]} <= 12 * ${cpu[para10]}"
+for mb in 1 10 100; do
+  target "paragraph of $mb MB: peak memory under 8192 KB" "${parapeak[$mb]} KB" \
+    "${parapeak[$mb]} < 8192"
+done
+echo
 
 # --- memory ------------------------------------------------------------------------------------
-echo "peak memory (target < 8192 KB, and the same for 1 GB as for 10 MB)"
-echo "  corpus 1: $p1 KB ($(verdict "$p1 < 8192"))"
-echo "  corpus 2: $p2 KB ($(verdict "$p2 < 8192"))"
+echo "peak memory (README build)"
+target "corpus 1: peak memory under 8192 KB" "$p1 KB" "$p1 < 8192"
+target "corpus 2: peak memory under 8192 KB" "$p2 KB" "$p2 < 8192"
 if [ "$big" -gt 0 ]; then
   bigpeak=$( (bench/gen-plain.sh "$big" | /usr/bin/time -f %M "$wem" >/dev/null) 2>&1 | tail -n 1)
-  echo "  plain document of $big bytes through a pipe: $bigpeak KB ($(verdict "$bigpeak < 8192 && $bigpeak <= $p1 * 1.1 + 256"))"
+  target "$big bytes through a pipe: the peak of 10 MB, under 8192 KB" "$bigpeak KB" \
+    "$bigpeak < 8192 && $bigpeak <= $p1 * 1.1 + 256"
 fi
+echo
+
+# --- start-up ----------------------------------------------------------------------------------
+# A small document, formatted 100 times in a row by each program in turn; the CPU time of one
+# run, best of the rounds.
+head -n 20 /usr/share/common-licenses/GPL-3 >"$work/small.txt"
+startwem() { for ((k = 0; k < 100; k++)); do "$wem" "$work/small.txt"; done; }
+startcat() { for ((k = 0; k < 100; k++)); do cat "$work/small.txt"; done; }
+race "$reps" startwem startcat
+ms1=$(calc "${cpu[startwem]} * 10" 3)
+ms2=$(calc "${cpu[startcat]} * 10" 3)
+echo "start-up: a 20-line document, CPU time of one run: wem $ms1 ms, cat $ms2 ms (README build)"
+target "start-up: wem's CPU time at most 2 ms over cat's" "$(calc "$ms1 - $ms2" 3) ms" \
+  "$ms1 <= $ms2 + 2"
+echo
+
+echo "targets"
+for line in "${targets[@]}"; do echo "  $line"; done
 
 if [ "$micro" = 1 ]; then
   echo

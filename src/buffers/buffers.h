@@ -2,20 +2,30 @@
 // the store of work buffers (in memory, moved to work files when they grow).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "driver/run.h"
 
 namespace wem {
 
+// Bytes a work buffer holds in memory before it moves to a work file: the macro store, which
+// holds every macro body, takes kMacroStoreCapacity; every other buffer the program makes (named
+// and joined buffers, the page buffer, the contents store) kBufferCapacity.
+constexpr int32_t kBufferCapacity = 2049;
+constexpr int32_t kMacroStoreCapacity = 40000;
+
 // Stream layer and store. A write to a plain stream that fails gives -1 and leaves the stream's
 // error indication set; a write to a work file that fails (when it is made or when it is
 // flushed) ends the run with "file write error." ("contents file write error." for the
 // contents buffer).
+// Where workseek counts the offset from, as for fseek; an end ignores it in a buffer in memory.
+enum : int { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 Stream workcreate(Run& r, int32_t capacity);
 void workrelease(Run& r, Stream handle);
 int workputs(Run& r, const char* text, Stream handle);
-int workputc(Run& r, int c, Stream handle);  // the single-character write
+int workwrite(Run& r, const char* text, size_t len, Stream handle);  // workputs, len known
+int workputc(Run& r, int c, Stream handle);                          // the single-character write
 char* workgets(Run& r, char* dest, int room, Stream handle);
 void workrewind(Run& r, Stream handle);
 bool workeof(Run& r, Stream handle);
@@ -26,7 +36,6 @@ void workflush(Run& r, Stream handle);  // flush a plain stream
 WorkBuffer* workfind(Run& r, Stream handle);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
-void workstats(Run& r);
 inline Stream plainstream(std::FILE* f) {
   return Stream{f, 0};
 }

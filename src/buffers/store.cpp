@@ -16,6 +16,18 @@
 namespace wem {
 namespace {
 
+// The peak counts of the statistics line: buffer records, and buffers in use at once.
+void workstats(Run& r) {
+  int32_t records = 0;
+  int32_t inuse = 0;
+  for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {
+    records++;
+    if (b->number > 0) inuse++;
+  }
+  if (records > r.store.total) r.store.total = records;
+  if (inuse > r.store.active) r.store.active = inuse;
+}
+
 constexpr int32_t kMaxNumber = 32767;
 constexpr int32_t kSerials = 2048;
 
@@ -67,7 +79,7 @@ WorkBuffer* newrecord(Run& r, int32_t capacity) {
   b->capacity = capacity;
   b->id = r.store.nextid++;
   b->ownsfile = false;
-  b->lastio = 0;
+  b->lastio = kIoNone;
   r.store.byid[b->id] = b;
   return b;
 }
@@ -174,7 +186,7 @@ int movetodisk(Run& r, WorkBuffer* b) {
   b->memory = nullptr;
   b->position = 0;
   b->length = 0;
-  b->lastio = 2;  // the content was just written
+  b->lastio = kIoWrite;  // the content was just written
   return written ? 0 : -1;
 }
 
@@ -222,17 +234,6 @@ void workcleanup(Run& r) {
     }
     discard(r, b);
   }
-}
-
-void workstats(Run& r) {
-  int32_t records = 0;
-  int32_t inuse = 0;
-  for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {
-    records++;
-    if (b->number > 0) inuse++;
-  }
-  if (records > r.store.total) r.store.total = records;
-  if (inuse > r.store.active) r.store.active = inuse;
 }
 
 }  // namespace wem

@@ -11,9 +11,6 @@
 namespace wem {
 namespace {
 
-constexpr int8_t kRead = 1;
-constexpr int8_t kWrite = 2;
-
 // Where the operations of a handle go: a file (plain, or a buffer's work file), a buffer's
 // memory, or nowhere.
 struct Target {
@@ -41,7 +38,7 @@ Target target(Run& r, Stream h) {
 // their failure is seen here rather than lost in the positioning.
 void settle(Run& r, Stream h, const Target& t) {
   WorkBuffer* b = t.buffer;
-  if (b == nullptr || b->file == nullptr || b->lastio != kWrite) return;
+  if (b == nullptr || b->file == nullptr || b->lastio != kIoWrite) return;
   if (std::fflush(b->file) != 0) writefailed(r, h);
 }
 
@@ -50,7 +47,7 @@ void settle(Run& r, Stream h, const Target& t) {
 void transfer(Run& r, Stream h, const Target& t, int8_t io) {
   WorkBuffer* b = t.buffer;
   if (b == nullptr || b->file == nullptr) return;
-  if (b->lastio != 0 && b->lastio != io) {
+  if (b->lastio != kIoNone && b->lastio != io) {
     settle(r, h, t);
     std::fseek(b->file, 0, SEEK_CUR);
   }
@@ -58,7 +55,7 @@ void transfer(Run& r, Stream h, const Target& t, int8_t io) {
 }
 
 void positioned(const Target& t) {
-  if (t.buffer != nullptr) t.buffer->lastio = 0;
+  if (t.buffer != nullptr) t.buffer->lastio = kIoNone;
 }
 
 // A plain stream reports a failed write by its result (and its error indication); a work file
@@ -103,12 +100,15 @@ char* memoryread(WorkBuffer* b, char* dest, int room) {
 }  // namespace
 
 int workputs(Run& r, const char* text, Stream handle) {
-  size_t len = std::strlen(text);
+  return workwrite(r, text, std::strlen(text), handle);
+}
+
+int workwrite(Run& r, const char* text, size_t len, Stream handle) {
   if (len == 0) return 0;
   Target t = target(r, handle);
   if (t.memory != nullptr) return memorywrite(r, handle, t.memory, text, len);
   if (t.file == nullptr) return 0;
-  transfer(r, handle, t, kWrite);
+  transfer(r, handle, t, kIoWrite);
   return filewrite(r, handle, t.file, text, len);
 }
 
@@ -129,7 +129,7 @@ char* workgets(Run& r, char* dest, int room, Stream handle) {
   Target t = target(r, handle);
   if (t.memory != nullptr) return memoryread(t.memory, dest, room);
   if (t.file == nullptr) return nullptr;
-  transfer(r, handle, t, kRead);
+  transfer(r, handle, t, kIoRead);
   char* got = handle.id == 0 ? filegets(r, dest, room, t.file) : fgets_unlocked(dest, room, t.file);
   if (got == nullptr) {
     // Neither a read cut short by the console interrupt nor one that failed may pass for the
@@ -163,13 +163,13 @@ bool workeof(Run& r, Stream handle) {
 // In memory a position before the start is refused, and one past the end of the content is
 // taken as the end, so reads and writes stay inside the buffer's memory.
 int workseek(Run& r, Stream handle, long offset, int mode) {
-  if (mode < 0 || mode > 2) return -1;
+  if (mode < kSeekStart || mode > kSeekEnd) return -1;
   Target t = target(r, handle);
   if (t.memory != nullptr) {
     WorkBuffer* b = t.memory;
-    long long to = mode == 0   ? offset
-                   : mode == 1 ? b->position + static_cast<long long>(offset)
-                               : b->length;
+    long long to = mode == kSeekStart     ? offset
+                   : mode == kSeekCurrent ? b->position + static_cast<long long>(offset)
+                                          : b->length;
     if (to < 0) return -1;
     b->position = to > b->length ? b->length : static_cast<int32_t>(to);
     return 0;

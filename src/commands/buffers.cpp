@@ -1,5 +1,5 @@
 // Named buffers: a buffer is named by a variable that holds its number. Opening, closing,
-// counting lines and taking the position of a buffer, and the name words and line cuts that all
+// counting lines and taking the position of a buffer, and the name words and reports that all
 // buffer commands share.
 #include "buffers/buffers.h"
 
@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -20,7 +21,7 @@ bool isseparator(char c) {
 
 char* wordend(char* text) {
   char* p = text;
-  while (*p != '\0' && !isseparator(*p)) p += isleadbyte(*p) && p[1] != '\0' ? 2 : 1;
+  while (*p != '\0' && !isseparator(*p)) p += pairlength(p);
   return p;
 }
 
@@ -59,35 +60,13 @@ void nobufferreport(Run& r, const char* name) {
   diagf(r, "no such buffer named %s\n", name);
 }
 
-int unitlength(const char* text) {
-  if (*text == '\0') return 0;
-  if (*text == '\v') {
-    int n = 1;
-    while (n < 9 && text[n] != '\0') n++;
-    return n;
-  }
-  return isleadbyte(*text) && text[1] != '\0' ? 2 : 1;
-}
-
-int fitunits(const char* text, int n, int limit) {
-  int i = 0;
-  while (i < n) {
-    int u = unitlength(text + i);
-    if (u == 0) break;
-    if (i + u > n) u = n - i;
-    if (i + u > limit) break;
-    i += u;
-  }
-  return i;
-}
-
 // .ob: a new, empty buffer under the name; a buffer the name held before is released.
 void cmdob(Run& r, FormatEnv* /*env*/, char* arg) {
   char* name = cutname(arg);
   if (name == nullptr) return nonamereport(r, ".ob");
   Stream old = namedbuffer(r, name);
   if (old) workrelease(r, old);
-  Stream h = workcreate(r, 2049);
+  Stream h = workcreate(r, kBufferCapacity);
   setvar(r, name, workfind(r, h)->number);
 }
 

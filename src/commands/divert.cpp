@@ -46,9 +46,9 @@ void cmdwb(Run& r, FormatEnv* env, char* arg) {
   {
     DivertGuard guard(r);
     r.envs.cur = div;
-    workseek(r, h, 0, 2);
+    workseek(r, h, 0, kSeekEnd);
     r.io.out = h;
-    oneline(r, div, 1);
+    oneline(r, div, OneLine::Run);
     wrapall(r, div);
     endenv(r, div);
   }

@@ -23,7 +23,7 @@ void cmdip(Run& r, FormatEnv* env, char*) {
 
 // The contents store is made at the first .(t; .tp replaces it with an empty one.
 void cmdopencontents(Run& r, FormatEnv* env, char*) {
-  if (!r.dispatch.contents) r.dispatch.contents = workcreate(r, 2049);
+  if (!r.dispatch.contents) r.dispatch.contents = workcreate(r, kBufferCapacity);
   env->mode |= kModeContents;
 }
 

@@ -1,5 +1,5 @@
-// Helpers shared by the files of the buffer commands: the name words of their arguments, their
-// two reports, and the bounded line cuts of .rb and .jb.
+// Helpers shared by the files of the buffer commands: the name words of their arguments and
+// their two reports.
 #pragma once
 
 #include "driver/run.h"
@@ -21,14 +21,6 @@ Stream namedbuffer(Run& r, const char* name);
 // The two reports of the buffer commands: a missing name, and a name that names no buffer.
 void nonamereport(Run& r, const char* command);
 void nobufferreport(Run& r, const char* name);
-
-// Line cuts that never pass a line buffer's end or split a character (buffers.cpp).
-// Length in bytes of the character at text: a Shift-JIS pair, a whole attribute escape, or one
-// byte; 0 at the terminator. Never reaches past the terminator.
-int unitlength(const char* text);
-// The longest prefix of the first n bytes of text, made of whole characters, that is at most
-// limit bytes long.
-int fitunits(const char* text, int n, int limit);
 
 // The blanks that stand for a line in a joined column once its buffer has run out (join.cpp).
 void blankcopy(char* line);

@@ -8,17 +8,24 @@
 #include "commands/internal.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
-// The low half of the attribute escape at text, as far as its digits go.
+// The low half of the attribute escape at text, as far as the text goes. Every byte of it is
+// read, one that is not a digit as a 0: a damaged escape gives the blanks it always gave.
 uint32_t escapeattr(const char* text) {
   uint32_t a = 0;
-  for (int k = 1; k < 9 && text[k] != '\0'; k++) {
-    if (k >= 5) a = a * 16 + static_cast<uint32_t>(hexdigit(text[k]));
-  }
+  escapelow(text, escapelength(text), &a, NonDigit::Zero);
   return a;
+}
+
+// The longest start of the first n bytes of a column line that fits into room bytes: whole
+// Shift-JIS pairs and whole escapes, so that no character is split.
+int fitcolumn(const char* text, int n, int room) {
+  return static_cast<int>(
+      fitchars(text, static_cast<size_t>(n), static_cast<size_t>(room), Whole::PairsAndEscapes));
 }
 
 // The length of a column line without its line feed and what follows it.
@@ -42,11 +49,11 @@ void nextcolumn(Run& r, Stream h, char* col, char* area, bool* done) {
 // One joined line: the left column, a tab, the right column and a line feed, cut to what a
 // line buffer holds. The left column then ends with a line feed, as it was read.
 void joincolumns(char* left, const char* right, char* joined) {
-  int l = fitunits(left, columnlength(left), kLineRoom - 2);
+  int l = fitcolumn(left, columnlength(left), kLineRoom - 2);
   std::memcpy(joined, left, static_cast<size_t>(l));
   joined[l] = '\t';
   int len = l + 1;
-  int rlen = fitunits(right, columnlength(right), kLineRoom - 1 - len);
+  int rlen = fitcolumn(right, columnlength(right), kLineRoom - 1 - len);
   std::memcpy(joined + len, right, static_cast<size_t>(rlen));
   len += rlen;
   joined[len++] = '\n';
@@ -64,7 +71,7 @@ void blankcopy(char* line) {
   int len = 0;
   uint32_t attr = 0;
   for (const char* p = line; *p != '\0' && *p != '\n';) {
-    int bytes = unitlength(p);
+    int bytes = charlength(p);
     if (*p == '\v') {
       attr = escapeattr(p);
     } else if (*p == '\t') {
@@ -101,7 +108,7 @@ int joinbuffers(Run& r, char* arg) {
 
   workrewind(r, h1);
   workrewind(r, h2);
-  Stream joined = workcreate(r, 2049);
+  Stream joined = workcreate(r, kBufferCapacity);
   char* left = static_cast<char*>(getmem(r, kLineSize));
   char* right = static_cast<char*>(getmem(r, kLineSize));
   char* area = static_cast<char*>(getmem(r, kLineSize));

@@ -3,6 +3,7 @@
 // are other names of .mh and .mf: the command table gives them the same functions.
 #include "commands/commands.h"
 #include "driver/driver.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -48,22 +49,22 @@ void currentlabel(Run& r, FormatEnv* env, int slot, const char* text) {
 
 // Headers of odd pages, and of even pages without one of their own; also .oh.
 void cmdmh(Run& r, FormatEnv* env, char* arg) {
-  currentlabel(r, env, 0, arg);
+  currentlabel(r, env, kLabelHeader, arg);
 }
 
 // Headers of even pages.
 void cmdeh(Run& r, FormatEnv* env, char* arg) {
-  currentlabel(r, env, 1, arg);
+  currentlabel(r, env, kLabelEvenHeader, arg);
 }
 
 // Footers of odd pages, and of even pages without one of their own; also .of.
 void cmdmf(Run& r, FormatEnv* env, char* arg) {
-  currentlabel(r, env, 2, arg);
+  currentlabel(r, env, kLabelFooter, arg);
 }
 
 // Footers of even pages.
 void cmdef(Run& r, FormatEnv* env, char* arg) {
-  currentlabel(r, env, 3, arg);
+  currentlabel(r, env, kLabelEvenFooter, arg);
 }
 
 }  // namespace wem

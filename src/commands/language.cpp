@@ -22,7 +22,7 @@ void cmdde(Run& r, FormatEnv* env, char* arg) {
     warning(r, ".de : macro name must be specified.");
     return;
   }
-  if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, 40000);
+  if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, kMacroStoreCapacity);
   defmacro(r, env, arg);
 }
 
@@ -43,8 +43,8 @@ void cmdex(Run& r, FormatEnv*, char* arg) {
 // the source below.
 void cmdif(Run& r, FormatEnv* env, char* arg) {
   bool cond = arg != nullptr && evalexpr(r, arg) != 0;
-  if (oneline(r, env, cond ? 1 : 0) == -1) return;
-  oneline(r, env, cond ? 0 : 1);
+  if (!oneline(r, env, cond ? OneLine::Run : OneLine::Skip)) return;
+  oneline(r, env, cond ? OneLine::Skip : OneLine::Run);
 }
 
 void cmdso(Run& r, FormatEnv* env, char* arg) {

@@ -86,13 +86,13 @@ void cmdbp(Run& r, FormatEnv* env, char* arg) {
   if (arg != nullptr && numarg(r, &n, arg) > 0) env->pn = n;
 }
 
-// .ne: in tx mode nothing at all, not even the break. The 5 is the reserve of lines at the
-// foot of the page.
+// .ne: in tx mode nothing at all, not even the break. The footer's lines stay free at the foot
+// of the page.
 void cmdne(Run& r, FormatEnv* env, char* arg) {
   if (env->mode & kModeTx) return;
   int32_t n = spacecount(r, arg);
   breakline(r, env);
-  if (int64_t{env->pl} < int64_t{env->cl} + n + 5) {
+  if (int64_t{env->pl} < int64_t{env->cl} + n + kFrameLines) {
     wrap(r, env);
     fillpage(r, env);
   }

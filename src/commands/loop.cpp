@@ -10,7 +10,7 @@ namespace wem {
 
 void cmdwl(Run& r, FormatEnv* env, char* arg) {
   if (arg == nullptr) {
-    oneline(r, env, 0);
+    oneline(r, env, OneLine::Skip);
     return;
   }
   // The line buffer is overwritten by every run of the body: the loop evaluates a copy.
@@ -22,8 +22,8 @@ void cmdwl(Run& r, FormatEnv* env, char* arg) {
   while (evalexpr(r, expression) != 0) {
     checkinterrupt(r);
     src->lineno = lineno;
-    int got = oneline(r, env, 1);
-    if (workseek(r, src->stream, start, 0) != 0) {
+    bool found = oneline(r, env, OneLine::Run);
+    if (workseek(r, src->stream, start, kSeekStart) != 0) {
       diagf(r, "Sorry, but you can't use .wl for this file.\n");
       ended = false;
       break;
@@ -31,13 +31,13 @@ void cmdwl(Run& r, FormatEnv* env, char* arg) {
     // A loop that ends its source has no line to repeat: a pass that finds none ends it, where
     // it would otherwise go round for ever. (A source that cannot be positioned has already
     // been told so above, as it always was.)
-    if (got == -1) {
+    if (!found) {
       warningat(r, src, ".wl : no line to repeat.");
       ended = false;
       break;
     }
   }
-  if (ended) oneline(r, env, 0);
+  if (ended) oneline(r, env, OneLine::Skip);
   freemem(r, expression);
 }
 

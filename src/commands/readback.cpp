@@ -3,7 +3,6 @@
 // unfilled text, showing each column separator as the join character in a vertical rule.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 #include "buffers/buffers.h"
@@ -12,11 +11,12 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
-constexpr int kBarLength = 19;  // escape, join character, escape
+constexpr int kBarLength = 2 * kEscapeLength + 1;  // escape, join character, escape
 
 // A word read as a decimal number: optional sign, then its leading digits; held to 32 bits.
 int32_t leadingnumber(const char* word) {
@@ -39,8 +39,10 @@ void runbuffer(Run& r, FormatEnv* env, const char* name, Stream h) {
 // buffer. A line that would grow past the line buffer is cut before the first character that
 // does not fit, keeping its line feed.
 void showcolumns(Run& r, FormatEnv* env) {
-  char bar[kBarLength + 1];
-  std::snprintf(bar, sizeof bar, "\v000000C0%c\v00000000", r.dispatch.joinchar);
+  char bar[kBarLength];
+  writeescape(bar, kAttrRules);
+  bar[kEscapeLength] = r.dispatch.joinchar;
+  writeescape(bar + kEscapeLength + 1, 0);
   const char* src = env->line;
   int srclen = static_cast<int>(std::strlen(src));
   bool newline = srclen > 0 && src[srclen - 1] == '\n';
@@ -49,7 +51,7 @@ void showcolumns(Run& r, FormatEnv* env) {
   char* out = env->out;
   size_t len = 0;
   for (int i = 0; i < content;) {
-    int take = std::min(unitlength(src + i), content - i);
+    int take = std::min(charlength(src + i), content - i);
     const char* piece = src[i] == '\t' ? bar : src + i;
     size_t put = src[i] == '\t' ? kBarLength : static_cast<size_t>(take);
     if (len + put > limit) break;

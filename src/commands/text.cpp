@@ -13,6 +13,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -116,10 +117,6 @@ int escapebyte(char c) {
   return -1;
 }
 
-bool ishex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
 // Bytes of .cw on their way to the output stream. A zero byte cannot travel in a text, so it is
 // written on its own, and only to a plain stream.
 struct RawOut {
@@ -164,10 +161,10 @@ void cmddy(Run& r, FormatEnv* env, char* arg) {
 void cmdhl(Run& r, FormatEnv* env, char* arg) {
   int32_t n = 0;
   if (numarg(r, &n, arg) <= 0) n = 1;
-  // Near the foot of a page the lines are cut so that the five footer lines stay free.
+  // Near the foot of a page the lines are cut so that the footer's lines stay free.
   if (env == r.envs.top && !(env->mode & kModeTx) &&
-      static_cast<int64_t>(env->cl) + n + 5 > env->pl)
-    n = wrapsub(wrapsub(env->pl, 5), env->cl);
+      static_cast<int64_t>(env->cl) + n + kFrameLines > env->pl)
+    n = wrapsub(wrapsub(env->pl, kFrameLines), env->cl);
   for (int32_t i = 0; i < n; i++) {
     int32_t width = wrapsub(env->ll, env->ti >= 0 ? env->ti : env->in);
     if (width < 0) width = 0;
@@ -200,8 +197,9 @@ void cmdcw(Run& r, FormatEnv* /*env*/, char* arg) {
     char c = arg[i + 1];
     i += 2;
     if (c == 'x') {
-      if (i + 1 < n && ishex(arg[i]) && ishex(arg[i + 1])) {
-        out.put(hexdigit(arg[i]) * 16 + hexdigit(arg[i + 1]));
+      uint32_t byte = 0;
+      if (i + 1 < n && readhex(arg + i, 2, &byte) == 2) {  // exactly two digits, either case
+        out.put(static_cast<int>(byte));
         i += 2;
       }
     } else if (int b = escapebyte(c); b >= 0) {

@@ -19,26 +19,25 @@ int blockstep(const char* line, char cc) {
 
 }  // namespace
 
-int oneline(Run& r, FormatEnv* env, int mode) {
-  int got;
+// Block ends and body ends met before the line are passed over.
+bool oneline(Run& r, FormatEnv* env, OneLine action) {
+  Got got;
   do {
     got = getbuf(r, env);
-    checkinterrupt(r);
     checkoutput(r);
-  } while (got != 0 && got != -1);
-  if (got == -1) return -1;
-  if (mode) {
+  } while (got != Got::Line && got != Got::Exhausted);
+  if (got == Got::Exhausted) return false;
+  if (action == OneLine::Run) {
     if (r.settings.debug) diagf(r, "oneline: execute %s", env->line);
     dispatchline(r, env);
-    return 0;
+    return true;
   }
   int depth = 0;
   for (;;) {
     if (r.settings.debug) diagf(r, "oneline: ignore(%d) %s", depth, env->line);
     depth += blockstep(env->line, r.dispatch.cc);
-    if (depth <= 0) return 0;
-    if (getbuf(r, env) == -1) return 0;
-    checkinterrupt(r);
+    if (depth <= 0) return true;
+    if (getbuf(r, env) == Got::Exhausted) return true;
   }
 }
 

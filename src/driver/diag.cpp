@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver/driver.h"
+#include "text/bytes.h"
 
 namespace wem {
 

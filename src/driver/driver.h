@@ -6,20 +6,24 @@
 #include <cstdio>
 
 #include "driver/run.h"
+#include "text/bytes.h"
 
 namespace wem {
 
 // Entry point of one run: the arguments and the three standard streams; returns the exit status.
 int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
-// Set by the console interrupt handler; polled where the run reads and writes.
-bool interrupted();
+// The console interrupt, noticed where the run reads a line (the stream layer's line read) and
+// in the loops that run without reading: removes the work files and ends with "user abort.".
 void checkinterrupt(Run& r);
 // Ends the run with "file write error." once a write to the output stream has failed; polled
 // with the interrupt, so that a run whose output is lost stops early.
 void checkoutput(Run& r);
 
-// Diagnostics.
+// Diagnostics. The messages keep the program's own wording, odd spellings and forms included
+// ("invallid command", "evalexpr fomula error.", "wirte on buffer:", "file %s can't find.",
+// ".{ was not found for .}"): users and their scripts match them as they are, so they are
+// written exactly so on purpose and must not be corrected.
 void dumpline(Run& r, std::FILE* f, const char* text);
 void warning(Run& r, const char* message);
 // A warning at the position of a given source, for a source that reading has already left.
@@ -35,7 +39,9 @@ void freeallmem(Run& r);                               // gives back every block
 char* savestr(Run& r, const char* text);               // owned copy
 char* savestrn(Run& r, const char* text, size_t len);  // owned copy of len bytes
 // Chunks outside the counters, for the token pools, which count every token they hand out as
-// a block of its own: countmem as getmem counts (and traces) one, uncountmem as freemem does.
+// a block of its own: countmem as getmem counts (and traces) one; a token given back takes one
+// off the block count, as freemem would.
+// A chunk's size is a power of two, and the chunk is aligned to it.
 void* getchunk(Run& r, size_t size);
 void freechunk(Run& r, void* block);
 void tracemem(Run& r, size_t size);  // the debug trace of one allocation
@@ -44,12 +50,9 @@ inline void countmem(Run& r, size_t size) {
   r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(size)));
   r.mem.blocks = wrapadd(r.mem.blocks, 1);
 }
-inline void uncountmem(Run& r) {
-  r.mem.blocks = wrapsub(r.mem.blocks, 1);
-}
 
 // Source loop and line dispatch.
-int runsource(Run& r, Source* source, FormatEnv* env);
+void runsource(Run& r, Source* source, FormatEnv* env);
 void dispatchline(Run& r, FormatEnv* env);
 
 // Guards against nesting without end (self-calling macros, self-including files, hooks).
@@ -63,7 +66,9 @@ struct DepthGuard {
 void docommand(Run& r, FormatEnv* env);
 void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
 
-// One-line conditions. oneline returns -1 when the source ended before a line was found.
-int oneline(Run& r, FormatEnv* env, int mode);
+// One-line conditions: oneline runs or skips the next line of the current source, a block
+// counting as one line; false when the source ended before a line was found.
+enum class OneLine { Skip, Run };
+bool oneline(Run& r, FormatEnv* env, OneLine action);
 
 }  // namespace wem

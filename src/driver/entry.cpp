@@ -15,6 +15,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 #include "text/edges.h"
 
 namespace wem {
@@ -51,12 +52,7 @@ void runtext(Run& r, const std::string& item) {
   FormatEnv* env = r.envs.cur;
   std::string text = innertext(r, item.substr(3));
   if (text.size() > kLineRoom) {
-    size_t cut = 0;
-    while (cut < kLineRoom - 1) {
-      size_t step = isleadbyte(text[cut]) ? 2 : 1;
-      if (cut + step > kLineRoom - 1) break;
-      cut += step;
-    }
+    size_t cut = fitchars(text.data(), text.size(), kLineRoom - 1, Whole::Pairs);
     text = text.substr(0, cut) + "\n";
   }
   std::memcpy(env->line, text.c_str(), text.size() + 1);

@@ -39,10 +39,6 @@ extern "C" void onsigint(int) {
 
 }  // namespace
 
-bool interrupted() {
-  return g_interrupted != 0;
-}
-
 bool installinterrupt(struct sigaction* previous) {
   g_interrupted = 0;
   g_runthread = pthread_self();

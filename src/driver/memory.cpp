@@ -2,8 +2,9 @@
 // blocks and ends the run when the heap is exhausted. Blocks are chained to the run so that the
 // entry point can give back whatever a run still holds when it ends, fatal or not. Small blocks
 // given back wait for reuse by size. Tokens come from chunks of the environments' token pools:
-// a chunk is a block outside the counters, and each token cut from it is counted (and traced)
-// as the block of its own it stands for.
+// a chunk is a block outside the counters, aligned to its size so that a token finds its chunk
+// from its address, and each token cut from it is counted (and traced) as the block of its own
+// it stands for.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -114,11 +115,35 @@ void freemem(Run& r, void* block) {
 }
 
 void* getchunk(Run& r, size_t size) {
-  return fresh(r, size, (size + 15) & ~size_t{15}) + 1;
+  std::vector<void*>& spare = r.mem.sparechunks;
+  void* block = nullptr;
+  if (!spare.empty() && size == r.mem.chunksize) {
+    block = spare.back();
+    spare.pop_back();
+  } else {
+    block = std::aligned_alloc(size, size);
+    if (block == nullptr) {
+      diagf(r, "total %ld bytes allocated.\n", static_cast<long>(r.mem.total));
+      fatal(r, "no more memory.", 1);
+    }
+  }
+  r.mem.chunksize = size;
+  r.mem.chunks.push_back(block);
+  return block;
 }
 
+// A chunk given back waits for reuse, so that a long paragraph, which takes and gives back
+// chunks all along, costs no heap calls and leaves no holes in the heap. A run holds a few
+// chunks at a time, so a search finds the one going.
 void freechunk(Run& r, void* block) {
-  release(r, static_cast<BlockHeader*>(block) - 1);
+  std::vector<void*>& chunks = r.mem.chunks;
+  for (void*& c : chunks) {
+    if (c != block) continue;
+    c = chunks.back();
+    chunks.pop_back();
+    break;
+  }
+  r.mem.sparechunks.push_back(block);
 }
 
 void freeallmem(Run& r) {
@@ -130,6 +155,10 @@ void freeallmem(Run& r) {
   }
   chain(r) = nullptr;
   for (void*& list : r.mem.spare) list = nullptr;
+  for (void* c : r.mem.chunks) std::free(c);
+  for (void* c : r.mem.sparechunks) std::free(c);
+  r.mem.chunks.clear();
+  r.mem.sparechunks.clear();
 }
 
 Run::~Run() {

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -60,47 +59,6 @@ enum : uint32_t {
 // Token type bits.
 enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4 };
 
-// True for a Shift-JIS lead byte; it always takes the byte after it.
-inline bool isleadbyte(int c) {
-  unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// Copies n bytes. Words and output pieces are mostly a few bytes long: those are moved with
-// two overlapping fixed-size copies, which compile to plain moves, instead of a library call.
-inline void copybytes(char* to, const char* from, size_t n) {
-  auto pair = [&](auto word) {
-    constexpr size_t k = sizeof word;
-    decltype(word) head, tail;
-    std::memcpy(&head, from, k);
-    std::memcpy(&tail, from + n - k, k);
-    std::memcpy(to, &head, k);
-    std::memcpy(to + n - k, &tail, k);
-  };
-  if (n > 16) {
-    std::memcpy(to, from, n);
-  } else if (n >= 8) {
-    pair(uint64_t{});
-  } else if (n >= 4) {
-    pair(uint32_t{});
-  } else if (n >= 2) {
-    pair(uint16_t{});
-  } else if (n == 1) {
-    *to = *from;
-  }
-}
-
-// 32-bit wrap-around arithmetic without signed overflow.
-inline int32_t wrapadd(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline int32_t wrapsub(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
-inline int32_t wrapmul(int32_t a, int32_t b) {
-  return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
-}
-
 // A stream handle: a plain file stream, or a work buffer named by its record's identity.
 // A handle whose buffer record has been discarded denotes nothing: reads find no line and
 // writes are dropped.
@@ -117,11 +75,11 @@ struct Token {
   uint32_t type;
   uint32_t attr;
   int32_t prespace;
-  int32_t len;    // bytes of text, kept so that measuring and setting need not count them
-  int8_t cls;     // break class of the text alone, looked up once (see breakclass)
-  uint8_t marks;  // kMark bits, found once when the token is made
-  bool spreads;   // the line being set gives the gap before it justification spaces
-  uint16_t home;  // where the token lies in its pool chunk, in 8-byte units
+  int32_t len;      // bytes of text, kept so that measuring and setting need not count them
+  int8_t cls;       // break class of the text alone, looked up once (see breakclass)
+  uint8_t marks;    // kMark bits, found once when the token is made
+  bool spreads;     // the line being set gives the gap before it justification spaces
+  uint16_t pieces;  // characters of a run (see format/filler.h), else 1
 };
 
 // Token marks: a lone ".", "!" or "?", which can end a sentence; a token without attribute
@@ -136,6 +94,16 @@ struct Variable {
   int32_t value;
 };
 
+// The label slots of an environment: the parts of the header and footer titles. An even page
+// takes the even slot when that holds a left part, else the other.
+enum : int {
+  kLabelHeader = 0,      // .mh (.oh): headers of odd pages, and of even pages without their own
+  kLabelEvenHeader = 1,  // .eh
+  kLabelFooter = 2,      // .mf (.of): footers of odd pages, and of even pages without their own
+  kLabelEvenFooter = 3,  // .ef
+  kLabelSlots = 4,
+};
+
 struct FormatEnv {
   Token* head;
   Token* tail;
@@ -144,9 +112,9 @@ struct FormatEnv {
   int32_t ll;
   int32_t pl;
   uint32_t mode;
-  char* labelleft[4];
-  char* labelcentre[4];
-  char* labelright[4];
+  char* labelleft[kLabelSlots];
+  char* labelcentre[kLabelSlots];
+  char* labelright[kLabelSlots];
   int32_t cl;
   int32_t pn;
   int32_t in;
@@ -182,6 +150,9 @@ struct Macro {
   long bodyend;
 };
 
+// `lastio` of a work buffer: the last transfer on its work file since the file was positioned.
+enum : int8_t { kIoNone = 0, kIoRead = 1, kIoWrite = 2 };
+
 struct WorkBuffer {
   WorkBuffer* next;
   char* name;
@@ -193,7 +164,7 @@ struct WorkBuffer {
   int32_t capacity;
   uint32_t id;    // identity carried by handles; never reused within a run
   bool ownsfile;  // the work file was created by this run
-  int8_t lastio;  // last transfer on the work file since a positioning: 0 none, 1 read, 2 write
+  int8_t lastio;  // kIoNone, kIoRead or kIoWrite
 };
 
 // Run settings from the command line.
@@ -227,8 +198,11 @@ struct Io {
 struct MemoryCount {
   int32_t total = 0;
   int32_t blocks = 0;
-  void* chain = nullptr;  // the run's live blocks, given back when the run ends
-  void* spare[8] = {};    // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
+  void* chain = nullptr;           // the run's live blocks, given back when the run ends
+  void* spare[8] = {};             // given-back blocks of 16, 32, ... 128 bytes, waiting for reuse
+  std::vector<void*> chunks;       // the token pools' chunks, given back when the run ends
+  std::vector<void*> sparechunks;  // chunks given back, waiting for reuse
+  size_t chunksize = 0;            // the size of every chunk
 };
 
 // The source stack.

@@ -1,10 +1,10 @@
 // The source loop: reads a source (or a block of the current source) line by line and hands
 // each line to the dispatcher or the tokenizer. Runs nest as deep as the input nests them, up
 // to a limit that stops documents which include or call themselves without end.
+#include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "format/format.h"
 #include "lang/lang.h"
-#include "buffers/buffers.h"
 
 namespace wem {
 
@@ -12,14 +12,19 @@ DepthGuard::DepthGuard(Run& run) : r(run) {
   if (++r.dispatch.depth > kMaxDepth) fatal(r, "macros, sources or blocks nested too deeply.", 1);
 }
 
-DepthGuard::~DepthGuard() { --r.dispatch.depth; }
+DepthGuard::~DepthGuard() {
+  --r.dispatch.depth;
+}
 
 void dispatchline(Run& r, FormatEnv* env) {
   DepthGuard guard(r);
-  if (env->line[0] == r.dispatch.cc) docommand(r, env); else textline(r, env);
+  if (env->line[0] == r.dispatch.cc)
+    docommand(r, env);
+  else
+    textline(r, env);
 }
 
-int runsource(Run& r, Source* source, FormatEnv* env) {
+void runsource(Run& r, Source* source, FormatEnv* env) {
   DepthGuard guard(r);
   FormatEnv* saved = r.envs.cur;
   r.envs.cur = env;
@@ -36,19 +41,17 @@ int runsource(Run& r, Source* source, FormatEnv* env) {
   }
   Source* own = r.sources.cur;
   while (own == r.sources.cur) {
-    int got = getbuf(r, env);
-    checkinterrupt(r);
+    Got got = getbuf(r, env);
     checkoutput(r);
-    if (got == 0) {
+    if (got == Got::Line) {
       dispatchline(r, env);
-    } else if (got == 2 && source != nullptr) {
+    } else if (got == Got::BlockEnd && source != nullptr) {
       warning(r, ".{ was not found for .}");
     } else {
       break;
     }
   }
   r.envs.cur = saved;
-  return 0;
 }
 
 }  // namespace wem

@@ -5,25 +5,54 @@
 
 #include "format/filler.h"
 #include "format/format.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
 struct ClassEntry {
   const char* text;
-  int cls;
+  int8_t cls;
 };
 
 // Looked up in this order; the double-byte entries are Shift-JIS.
 constexpr ClassEntry kClasses[] = {
-    {"(", -1},        {")", 1},         {"{", -1},        {"}", 1},         {"<", -1},
-    {">", 1},         {"[", -1},        {"]", 1},         {",", 2},         {".", 2},
-    {"?", 2},         {"!", 2},         {":", 1},         {";", 1},         {"\x81\x69", -1},
-    {"\x81\x6A", 1},  {"\x81\x6F", -1}, {"\x81\x70", 1},  {"\x81\x6D", -1}, {"\x81\x6E", 1},
-    {"\x81\x83", -1}, {"\x81\x84", 1},  {"\x81\x75", -1}, {"\x81\x76", 1},  {"\x81\x77", -1},
-    {"\x81\x78", 1},  {"\x81\x47", 1},  {"\x81\x46", 1},  {"\x81\x5B", 1},  {"\x81\x49", 2},
-    {"\x81\x44", 2},  {"\x81\x43", 2},  {"\x81\x48", 2},  {"\x81\x41", 2},  {"\x81\x42", 2},
-    {"\x81\x68", 2},
+    {"(", kClassOpening},
+    {")", kClassClosing},
+    {"{", kClassOpening},
+    {"}", kClassClosing},
+    {"<", kClassOpening},
+    {">", kClassClosing},
+    {"[", kClassOpening},
+    {"]", kClassClosing},
+    {",", kClassPunctuation},
+    {".", kClassPunctuation},
+    {"?", kClassPunctuation},
+    {"!", kClassPunctuation},
+    {":", kClassClosing},
+    {";", kClassClosing},
+    {"\x81\x69", kClassOpening},
+    {"\x81\x6A", kClassClosing},
+    {"\x81\x6F", kClassOpening},
+    {"\x81\x70", kClassClosing},
+    {"\x81\x6D", kClassOpening},
+    {"\x81\x6E", kClassClosing},
+    {"\x81\x83", kClassOpening},
+    {"\x81\x84", kClassClosing},
+    {"\x81\x75", kClassOpening},
+    {"\x81\x76", kClassClosing},
+    {"\x81\x77", kClassOpening},
+    {"\x81\x78", kClassClosing},
+    {"\x81\x47", kClassClosing},
+    {"\x81\x46", kClassClosing},
+    {"\x81\x5B", kClassClosing},
+    {"\x81\x49", kClassPunctuation},
+    {"\x81\x44", kClassPunctuation},
+    {"\x81\x43", kClassPunctuation},
+    {"\x81\x48", kClassPunctuation},
+    {"\x81\x41", kClassPunctuation},
+    {"\x81\x42", kClassPunctuation},
+    {"\x81\x68", kClassPunctuation},
 };
 
 // The table as two maps indexed by byte: one-byte texts, and two-byte texts by their second
@@ -63,12 +92,12 @@ constexpr ClassMaps kMaps = makemaps();
 // Only a text of one byte, or a double-byte token of one character, can be in the table.
 int8_t textclass(const char* text, int32_t len, uint32_t type) {
   if (len == 1) return kMaps.single[static_cast<unsigned char>(text[0])];
-  if ((type & kTokDouble) == 0 || len != 2 || text[0] != '\x81') return 0;
+  if ((type & kTokDouble) == 0 || len != 2 || text[0] != '\x81') return kClassOrdinary;
   return kMaps.after81[static_cast<unsigned char>(text[1])];
 }
 
 int breakclass(const Token* token) {
-  if ((token->attr & kAttrNarrow) && token->prespace < 0) return 1;
+  if ((token->attr & kAttrNarrow) && token->prespace < 0) return kClassClosing;
   return token->cls;
 }
 
@@ -82,7 +111,7 @@ int textwidth(const char* text, uint32_t attr) {
     if (*p == '\v') {
       int n = escapelength(p);
       uint32_t low;
-      if (n > 5 && readhex(p + 5, n - 5, &low)) {
+      if (escapelow(p, n, &low)) {
         attr = low;
         unit = (attr & kAttrWide) ? 2 : 1;
       }

@@ -11,26 +11,13 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
-// The store takes the same capacity as every other small buffer.
-constexpr int32_t kStoreCapacity = 2049;
 // The record's text starts after the page, the object number and their spaces.
 constexpr size_t kTextStart = 10;
-
-// Length of the longest start of text, at most room bytes, that does not split a double-byte
-// character.
-size_t fitbytes(const char* text, size_t room) {
-  size_t i = 0;
-  while (text[i]) {
-    size_t step = (isleadbyte(text[i]) && text[i + 1]) ? 2 : 1;
-    if (i + step > room) break;
-    i += step;
-  }
-  return i;
-}
 
 // Spaces from column col up to column n.
 char* padto(char* dest, int col, int n) {
@@ -38,25 +25,25 @@ char* padto(char* dest, int col, int n) {
   return dest;
 }
 
-// One contents line from the record in the line buffer into `out`: the title cut to ll - 5
-// columns, leader dots up to that width, and the page right-aligned in five columns. A line
+// One contents line from the record in the line buffer into `out`: the title cut to ll minus the
+// page number's columns, leader dots up to that width, and the page number right-aligned. A line
 // length close to the buffer size leaves no room for all of it; the title and dots then give way
 // so the line keeps its page number.
 void setcontents(FormatEnv* env) {
   int page = 0;
   unsigned object = 0;
   std::sscanf(env->line, "%5d %4X", &page, &object);
-  char suffix[48];
-  int slen =
-      std::snprintf(suffix, sizeof suffix, "\v%04X8000% 5d\v00000000", object & 0xFFFFu, page);
-  int n = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(env->ll) - 5, 0, kLineRoom));
+  char suffix[kReferenceSize + 1];
+  int slen = pagereference(suffix, static_cast<int32_t>(object & 0xFFFFu), page, true);
+  int n = static_cast<int>(
+      std::clamp<int64_t>(static_cast<int64_t>(env->ll) - kPageColumns, 0, kLineRoom));
   const char* text = std::strlen(env->line) >= kTextStart ? env->line + kTextStart : "";
   char* out = env->out;
   clipcolumns(out, text, n);
   out[n] = '\0';
   if (char* nl = std::strchr(out, '\n')) *nl = '\0';
   size_t room = static_cast<size_t>(kLineRoom - slen);
-  size_t len = fitbytes(out, room);
+  size_t len = fitchars(out, std::strlen(out), room, Whole::Pairs);
   out[len] = '\0';
   int64_t dots = static_cast<int64_t>(n) - textwidth(out, 0);
   for (; dots > 0 && len < room; dots--) out[len++] = '.';
@@ -75,10 +62,12 @@ void recordcontents(Run& r, FormatEnv* env) {
   size_t take = std::strcspn(line, "\n");
   char* end = out + len;
   size_t room = static_cast<size_t>(kLineRoom - 2 - len);
-  size_t fit = fitbytes(line, std::min(take, room));
+  // Fitted in the whole line, not in `take` bytes: a lead byte before the line feed takes it as
+  // its second byte, and that pair does not fit.
+  size_t fit = fitchars(line, std::strlen(line), std::min(take, room), Whole::Pairs);
   std::memcpy(end, line, fit);
   std::memcpy(end + fit, " \n", 3);
-  if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kStoreCapacity);
+  if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
   if (putline(r, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
 }
 
@@ -86,7 +75,7 @@ void putcontents(Run& r, FormatEnv* env) {
   while (env->head) wrap(r, env);
   Stream store = r.dispatch.contents;
   if (workfind(r, store)) {
-    workseek(r, store, 0, 0);
+    workseek(r, store, 0, kSeekStart);
     while (workgets(r, env->line, kLineSize, store)) {
       setcontents(env);
       putbuf(r, env);
@@ -95,7 +84,7 @@ void putcontents(Run& r, FormatEnv* env) {
   }
   workrelease(r, store);
   // A `.tp` run by a hook while this one wrote has already replaced the store.
-  if (r.dispatch.contents == store) r.dispatch.contents = workcreate(r, kStoreCapacity);
+  if (r.dispatch.contents == store) r.dispatch.contents = workcreate(r, kBufferCapacity);
 }
 
 // Copies the text cell by cell while counting columns; the destination needs columns + 1 bytes.

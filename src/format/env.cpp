@@ -1,6 +1,7 @@
 // Formatting environments: made at start-up for the whole run and by .wb for one diversion.
 // Ending one sets its pending text, completes its page, runs the device's end hook for the
 // top-level environment, and gives back everything it owns.
+#include <cstring>
 #include <new>
 
 #include "driver/driver.h"
@@ -14,7 +15,9 @@ FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode) {
   FormatEnv* env = new (getmem(r, sizeof(FormatEnv))) FormatEnv{};
   env->line = static_cast<char*>(getmem(r, kLineSize));
   env->out = static_cast<char*>(getmem(r, kLineSize));
-  env->line[0] = '\0';
+  // The whole line buffer starts as zero bytes: the tokenizer copies short words in moves of
+  // 16 bytes, past the end of a line.
+  std::memset(env->line, 0, kLineSize);
   env->out[0] = '\0';
   env->ll = ll;
   env->pl = pl;
@@ -26,7 +29,7 @@ FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode) {
   return env;
 }
 
-int endenv(Run& r, FormatEnv* env) {
+void endenv(Run& r, FormatEnv* env) {
   wrapall(r, env);
   if ((env->mode & kModeTx) == 0 && env->cl != 0) fillpage(r, env);
   if (env == r.envs.top && (env->mode & kModeDevice)) callhook(r, env, "RESET", nullptr);
@@ -38,7 +41,7 @@ int endenv(Run& r, FormatEnv* env) {
   releasepool(r, env);
   freemem(r, env->line);
   freemem(r, env->out);
-  for (int slot = 0; slot < 4; slot++) {
+  for (int slot = 0; slot < kLabelSlots; slot++) {
     freemem(r, env->labelleft[slot]);
     freemem(r, env->labelcentre[slot]);
     freemem(r, env->labelright[slot]);
@@ -46,7 +49,6 @@ int endenv(Run& r, FormatEnv* env) {
   freelocals(r, env);
   freemem(r, env);
   r.envs.live--;
-  return 0;
 }
 
 }  // namespace wem

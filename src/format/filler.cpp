@@ -22,20 +22,40 @@ int64_t tokenwidth(const Token* t) {
   return (t->attr & kAttrWide) ? 2 * len : len;
 }
 
-// Where the line breaks: the last token it holds, the width set up to it, the width of the
-// input as written up to where measuring stopped, and whether it stopped at a token that does
-// not fit (rather than at the end of the pending text). `plain` tells that every token
-// measured is bare (a word or a double-byte character without attribute, whose bytes are its
-// columns); the line then takes as many bytes as `lastwritten`, the written width up to the
-// last token, plus what justification adds.
+// Where the line breaks: the last token it holds and, for a run, how many of its characters
+// (`pieces`); the width set up to there; the width of the input as written up to where
+// measuring stopped; and whether it stopped at a token that does not fit (rather than at the
+// end of the pending text). `plain` tells that every token measured is bare (a word or a
+// double-byte character without attribute, whose bytes are its columns); the line then takes
+// as many bytes as `lastwritten`, the written width up to its end, plus what justification
+// adds.
 struct Measure {
   Token* last;
+  int32_t pieces;
   int64_t setwidth;
   int64_t written;
   int64_t lastwritten;
   bool stopped;
   bool plain;
 };
+
+// A run that does not fit: the characters that do, one by one as its own tokens would; the
+// place after the last of them is a break candidate. Returns the written width up to and with
+// the first character that does not fit, where measuring stops.
+int64_t cutrun(Measure& m, Token* t, int64_t set, int64_t written, int64_t room,
+               int64_t writtenroom) {
+  int64_t setbefore = set - 2 * int64_t{t->pieces};
+  int64_t writtenbefore = written - 2 * int64_t{t->pieces};
+  int64_t fit = std::min(room - setbefore, writtenroom - writtenbefore) / 2;
+  fit = std::clamp<int64_t>(fit, 0, t->pieces - 1);
+  if (fit > 0) {
+    m.last = t;
+    m.pieces = static_cast<int32_t>(fit);
+    m.setwidth = setbefore + 2 * fit;
+    m.lastwritten = writtenbefore + 2 * fit;
+  }
+  return writtenbefore + 2 * (fit + 1);
+}
 
 // Walks from the head until a token does not fit. Sentence ends get two spaces in fill mode.
 // A break is allowed after a token unless it opens a bracket or the next token closes one,
@@ -49,20 +69,28 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
   // The head's spacing, the leading spaces of an indented line, is set as written.
   int64_t set = tokenwidth(head) + std::max(head->prespace, 0);
   int64_t written = set;
-  Measure m{head, 0, 0, written, false, false};
+  Measure m{head, 1, 0, 0, written, false, false};
   uint8_t bare = head->marks;  // keeps kMarkBare while every token met is bare
   // The head stands in for the token before it.
   bool sentence = issentencemark(head) && !inexceptions(r, head->text, head->text);
   int cls = breakclass(head);
   for (Token* t = head;;) {
     if (set > room || written > writtenroom) {
+      if (isrun(t)) written = cutrun(m, t, set, written, room, writtenroom);
       m.stopped = true;
       break;
     }
-    Token* next = t->next;
-    int nextcls = next != nullptr ? breakclass(next) : 0;
-    if (next == nullptr || (cls >= 0 && nextcls <= 0)) {
+    if (isrun(t)) {  // a break is allowed before its last character
       m.last = t;
+      m.pieces = t->pieces - 1;
+      m.setwidth = set - 2;
+      m.lastwritten = written - 2;
+    }
+    Token* next = t->next;
+    int nextcls = next != nullptr ? breakclass(next) : kClassOrdinary;
+    if (next == nullptr || (cls >= kClassOrdinary && nextcls <= kClassOrdinary)) {
+      m.last = t;
+      m.pieces = t->pieces;
       m.setwidth = set;
       m.lastwritten = written;
     }
@@ -87,7 +115,7 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
       }
       written += space;
     }
-    sentence = (marks & kMarkSentence) != 0 && !inexceptions(r, prev->text, t->text);
+    sentence = (marks & kMarkSentence) != 0 && !inexceptions(r, lasttext(prev), t->text);
   }
   m.written = written;
   m.plain = (bare & kMarkBare) != 0;
@@ -99,6 +127,7 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
 int64_t collapse(Run& r, Token* head, Token* last, bool mark) {
   bool sentence = false;
   int64_t widening = 0;
+  if (last == head) return 0;  // the first characters of a run, glued to each other
   // The head is the token before the first one walked, as when the line was measured, so a
   // sentence mark right after the head is judged the same way both times.
   const Token* prev = head;
@@ -108,7 +137,7 @@ int64_t collapse(Run& r, Token* head, Token* last, bool mark) {
       t->spreads = widens(prev, t, false);
       widening += t->spreads;
     }
-    sentence = issentencemark(t) && !inexceptions(r, prev->text, t->text);
+    sentence = issentencemark(t) && !inexceptions(r, lasttext(prev), t->text);
     if (t == last) break;
   }
   return widening;
@@ -120,7 +149,8 @@ int64_t collapse(Run& r, Token* head, Token* last, bool mark) {
 void spread(Run& r, FormatEnv* env, Token* last, int64_t extra) {
   collapse(r, env->head, last, false);
   while (extra > 0) {
-    int64_t left = justify(r, env, env->head, env->head->next, last, extra);
+    Token* first = last == env->head ? nullptr : env->head->next;  // no gap in a lone run
+    int64_t left = justify(r, env, env->head, first, last, extra);
     if (r.settings.debug) {
       diagf(r, "justify(%lld)->%lld\n", static_cast<long long>(extra),
             static_cast<long long>(left));
@@ -146,9 +176,11 @@ Stretch stretch(Run& r, FormatEnv* env, Token* last, int64_t extra) {
   int64_t n = collapse(r, env->head, last, true);
   Stretch s;
   if (n == 0 || extra <= 0) return s;
-  s.each = extra / n;
+  int64_t passes = extra / n;
   int64_t rest = extra % n;
-  bool flip = s.each % 2 != 0;  // one change of direction per full pass
+  // More spaces than a line holds are cut where the line fills up, whatever their number.
+  s.each = std::min(passes, int64_t{kLineSize});
+  bool flip = passes % 2 != 0;  // one change of direction per full pass
   bool lefttoright = flip ? env->jdir < 0 : env->jdir > 0;
   if (rest > 0) {
     s.from = lefttoright ? 0 : n - rest;
@@ -163,7 +195,8 @@ int32_t clamp32(int64_t v) {
   return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
 }
 
-// `count` spaces at out[pos], a line buffer with room for them; a few go in one store.
+// `count` spaces at out[pos], a line buffer with room for them; up to eight go in one store,
+// which writes eight whatever the count.
 int blanks(char* out, int pos, int32_t count) {
   if (count <= 8 && pos + 8 <= kLineSize) {
     std::memcpy(out + pos, "        ", 8);
@@ -173,45 +206,76 @@ int blanks(char* out, int pos, int32_t count) {
   return pos + count;
 }
 
-// Writes the indent and the tokens from the head to `last` into `out`, releasing them. A line
-// of plain tokens known to fit (`direct`) is copied without the attribute and room checks of
-// the general way, which it would pass anyway.
+// The bytes of a token that go into a line holding `pieces` of its characters: all of them,
+// or those of the first characters of a run (with, in raw mode, the full-width space that
+// justification may have put in front of the first).
+int32_t setbytes(const Token* t, int32_t pieces) {
+  return t->len - 2 * (t->pieces - pieces);
+}
+
+// What is left of a run whose first characters have been set: the others, moved to where the
+// run's text began, become the first pending token, glued as they were.
+void cutfront(Run& r, Token* t, int32_t pieces) {
+  int32_t cut = setbytes(t, pieces);
+  char* own = reinterpret_cast<char*>(t + 1);
+  std::memmove(own, t->text + cut, static_cast<size_t>(t->len - cut) + 1);
+  if (t->text != own) freemem(r, t->text);
+  t->text = own;
+  t->len -= cut;
+  t->pieces = static_cast<uint16_t>(t->pieces - pieces);
+  t->type = kTokDouble;
+  t->prespace = -1;
+  t->spreads = false;
+}
+
+// Writes the indent and the tokens from the head to `last` (`pieces` of its characters) into
+// `out`, releasing them. A line of plain tokens known to fit (`direct`) is copied without the
+// attribute and room checks of the general way, which it would pass anyway.
 template <bool direct>
-int setline(Run& r, FormatEnv* env, int32_t indent, Token* last, const Stretch& s) {
+int setline(Run& r, FormatEnv* env, int32_t indent, Token* last, int32_t pieces, const Stretch& s) {
   int pos = outspaces(env, 0, indent, 0);
   char* out = env->out;
-  Token* stop = last->next;
   int64_t gap = 0;  // widening gaps passed
-  for (Token* t = env->head; t != stop;) {
-    Token* next = t->next;
-    int32_t space = t->prespace;
-    if (t->spreads) {
-      space = clamp32(space + s.each + (gap >= s.from && gap < s.to ? 1 : 0));
-      gap++;
-    }
+  auto put = [&](Token* t, int32_t n) {
+    // Worked out without branches: gaps of every width come in any order.
+    int32_t spreads = t->spreads ? 1 : 0;
+    int32_t space = t->prespace + spreads * (static_cast<int32_t>(s.each) +
+                                             (gap >= s.from && gap < s.to ? 1 : 0));
+    gap += spreads;
     if constexpr (direct) {
-      if (space == 1) {
-        out[pos++] = ' ';
-      } else if (space > 1) {
-        pos = blanks(out, pos, space);
-      }
-      copybytes(out + pos, t->text, static_cast<size_t>(t->len));
-      pos += t->len;
+      pos = blanks(out, pos, std::max(space, 0));
+      copyshort(out + pos, out + kLineSize, t->text, t->text + kShortText, static_cast<size_t>(n));
+      pos += n;
     } else {
       pos = putgap(r, env, pos, t->attr, space);
       if (plaintoken(t)) {
-        pos = outplain(env, pos, t->text, t->len, closereserve(env));
+        pos = outplain(env, pos, t->text, n, closereserve(env));
       } else if (t->type & kTokDouble) {
-        pos = outpairs(env, pos, t->text, t->len, closereserve(env));
+        pos = outpairs(env, pos, t->text, n, closereserve(env));
       } else {
         pos = outtext(env, pos, t->text, false, closereserve(env));
       }
     }
-    freetoken(r, t);
+  };
+  int32_t released = 0;  // characters set, each counted as a token
+  for (Token* t = env->head; t != last;) {
+    Token* next = t->next;
+    put(t, t->len);
+    released += t->pieces;
+    releasetoken(r, t);
     t = next;
   }
-  env->head = stop;
-  if (stop == nullptr) env->tail = nullptr;
+  put(last, setbytes(last, pieces));
+  released += pieces;
+  if (pieces < last->pieces) {  // the rest of a run waits for the next line
+    cutfront(r, last, pieces);
+    env->head = last;
+  } else {
+    env->head = last->next;
+    if (env->head == nullptr) env->tail = nullptr;
+    releasetoken(r, last);
+  }
+  r.mem.blocks = wrapsub(r.mem.blocks, released);  // as freetoken would, one by one
   return pos;
 }
 
@@ -252,24 +316,25 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
   startline(env);
   Stretch s;
   bool raw = (env->mode & kModeRaw) != 0;
+  bool single = m.last == head && m.pieces == 1;  // the line is the first character or token
   int64_t extra = 0;
-  if (env->jdir != 0 && m.written > room && m.last != head) {
+  if (env->jdir != 0 && m.written > room && !single) {
     extra = room - m.setwidth;
     if (raw || r.settings.debug) {
       spread(r, env, m.last, extra);
     } else {
       s = stretch(r, env, m.last, extra);
     }
-  } else if (env->jdir != 0 && m.last == head) {
+  } else if (env->jdir != 0 && single) {
     // An overlong word at the start of an indented line loses its leading spaces first.
-    int64_t w = textwidth(head->text, 0);
+    int64_t w = isrun(head) ? 2 : textwidth(head->text, 0);
     if (w + head->prespace > room) head->prespace = clamp32(room - w);
   }
 
   bool direct = m.plain && !raw && indent >= 0 &&
                 int64_t{indent} + m.lastwritten + extra <= int64_t{kLineRoom};
-  int pos =
-      direct ? setline<true>(r, env, indent, m.last, s) : setline<false>(r, env, indent, m.last, s);
+  int pos = direct ? setline<true>(r, env, indent, m.last, m.pieces, s)
+                   : setline<false>(r, env, indent, m.last, m.pieces, s);
   pos = pad(env, pos);
   pos = putspace(r, env, pos, 0, 0);
   env->out[pos] = '\0';
@@ -277,7 +342,11 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
     diagf(r, "wrap: ");
     dumpline(r, r.io.diag, env->out);
   }
-  putbuf(r, env);
+  if (direct) {
+    putbare(r, env);  // bare tokens, and no escape to close
+  } else {
+    putbuf(r, env);
+  }
   return true;
 }
 
@@ -319,7 +388,7 @@ void keepbacklog(Run& r, FormatEnv* env) {
   int32_t most = backlogchunks(env);
   env->backlogat = INT32_MAX;  // hooks run while lines are set must not come back here
   bool stuck = false;
-  if (env->poolchunks > most) {
+  if (env->poolchunks >= most) {
     while (env->poolchunks > most / 2 && env->head != nullptr) {
       if (!setfirst(r, env, true)) {
         stuck = true;

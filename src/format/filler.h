@@ -1,45 +1,18 @@
-// Shared by the tokenizer and the line filler: token records, the attribute escape reader, the
-// justification steps and the bounded writes into an environment's output buffer `out`.
+// Shared by the tokenizer and the line filler: token records, the justification steps and the
+// bounded writes into an environment's output buffer `out`.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "driver/driver.h"
 #include "driver/run.h"
 #include "format/format.h"
+#include "text/bytes.h"
 
 namespace wem {
-
-// Bytes of one attribute escape: nine, or fewer when the text ends inside it.
-inline int escapelength(const char* p) {
-  int n = 1;
-  while (n < 9 && p[n] != '\0') n++;
-  return n;
-}
-
-// Reads at most `count` hexadecimal digits, stopping at any other byte; false when none is read.
-inline bool readhex(const char* p, int count, uint32_t* value) {
-  uint32_t v = 0;
-  int i = 0;
-  for (; i < count; i++) {
-    char c = p[i];
-    int d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else {
-      break;
-    }
-    v = v << 4 | static_cast<uint32_t>(d);
-  }
-  if (i == 0) return false;
-  *value = v;
-  return true;
-}
 
 // A token that is neither double-byte nor a .si string holds a word or one punctuation
 // character cut from a text line by the tokenizer, which ends words at escapes, line feeds and
@@ -53,11 +26,11 @@ inline bool issentencemark(const Token* t) {
   return (t->marks & kMarkSentence) != 0;
 }
 
-// Bytes of a chunk of an environment's token pool (format/tokens.cpp); a token too large for
-// one gets a chunk of its own size.
+// The token pool (format/tokens.cpp). Chunks are aligned to their size, so a token's chunk
+// is its address with the low bits cleared. A token holds at most a line, so one always fits.
 constexpr size_t kPoolChunkBytes = 32768;
 
-// A chunk of an environment's token pool; the tokens follow the record.
+// The record at the start of a chunk; the tokens follow it.
 struct TokenChunk {
   FormatEnv* owner;  // none once the environment has ended
   TokenChunk* prev;  // the next newer chunk of the environment
@@ -65,31 +38,61 @@ struct TokenChunk {
   int32_t live;      // tokens cut from the chunk and not yet released
 };
 
+// Tokens start on these boundaries in their chunk.
+constexpr size_t kTokenAlign = 8;
+constexpr size_t kChunkHead = (sizeof(TokenChunk) + kTokenAlign - 1) & ~(kTokenAlign - 1);
+static_assert(kChunkHead + sizeof(Token) + kLineSize + kTokenAlign <= kPoolChunkBytes,
+              "a chunk holds a token of a whole line");
+
+inline TokenChunk* chunkof(const Token* t) {
+  return reinterpret_cast<TokenChunk*>(reinterpret_cast<uintptr_t>(t) & ~(kPoolChunkBytes - 1));
+}
+
+// The pool's slow path, when the newest chunk has no room for `need` bytes: a paragraph grown
+// far too long for its lines to wait has its oldest lines set (keepbacklog), and a new chunk is
+// taken if there is still no room. Returns where the bytes start.
+char* poolroom(Run& r, FormatEnv* env, size_t need);
+
 // Sets the oldest complete lines of a paragraph whose pending text has grown far longer than
-// any line can be; run when a token is appended and the pool holds more than `backlogat`.
+// any line can be; run when the pool needs a chunk beyond `backlogat`.
 void keepbacklog(Run& r, FormatEnv* env);
 
-// Tokens start on these boundaries in their chunk; a token's `home` counts in them.
-constexpr size_t kTokenAlign = 8;
+// A short text is copied in one move of kShortText bytes, which the place it comes from and
+// the place it goes to both have room for, whatever its length: a token's text has room for
+// as many, and so has the line buffer the tokenizer reads, except at its very end.
+constexpr size_t kShortText = 16;
+inline void copyshort(char* to, const char* toend, const char* from, const char* fromend,
+                      size_t len) {
+  constexpr auto kMove = static_cast<ptrdiff_t>(kShortText);
+  if (len <= kShortText && fromend - from >= kMove && toend - to >= kMove) {
+    std::memcpy(to, from, kShortText);
+  } else {
+    copybytes(to, from, len);
+  }
+}
 
-// The pool's slow path: a new chunk with room for `need` bytes; returns where they start.
-char* newchunk(Run& r, FormatEnv* env, size_t need);
+// Bytes a token of a text of len bytes takes in its chunk.
+inline size_t tokenbytes(size_t len) {
+  size_t size = sizeof(Token) + std::max(len + 1, kShortText);
+  return (size + kTokenAlign - 1) & ~(kTokenAlign - 1);
+}
 
-// A token of the given bytes with prespace 0, from the environment's pool; the caller appends
-// it. Its text follows the record.
-inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len, uint32_t type,
-                        uint32_t attr) {
-  size_t size = sizeof(Token) + len + 1;
-  size_t need = (size + kTokenAlign - 1) & ~(kTokenAlign - 1);
+// A token of the given bytes (at most a line) with prespace 0, from the environment's pool; the
+// caller appends it. Its text follows the record. `textend` is the end of the buffer the text
+// lies in, when it is known to have room for a short text's one move. Always inline: the
+// tokenizer makes most tokens in its own loops.
+[[gnu::always_inline]] inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len,
+                                               uint32_t type, uint32_t attr,
+                                               const char* textend = nullptr) {
+  size_t need = tokenbytes(len);
   char* at = env->pooltop;
-  if (static_cast<size_t>(env->poolend - at) < need) at = newchunk(r, env, need);
+  if (static_cast<size_t>(env->poolend - at) < need) at = poolroom(r, env, need);
   env->pooltop = at + need;
-  TokenChunk* c = env->pool;
-  c->live++;
-  countmem(r, size);
   Token* t = reinterpret_cast<Token*>(at);
+  chunkof(t)->live++;
+  countmem(r, sizeof(Token) + len + 1);
   char* own = reinterpret_cast<char*>(t + 1);
-  copybytes(own, text, len);
+  copyshort(own, own + kShortText, text, textend != nullptr ? textend : text, len);
   own[len] = '\0';
   t->text = own;
   t->type = type;
@@ -101,12 +104,40 @@ inline Token* maketoken(Run& r, FormatEnv* env, const char* text, size_t len, ui
   bool bare = attr == 0 && (type & kTokString) == 0;
   t->marks = static_cast<uint8_t>((mark ? kMarkSentence : 0) | (bare ? kMarkBare : 0));
   t->spreads = false;
-  t->home = static_cast<uint16_t>((at - reinterpret_cast<char*>(c)) / kTokenAlign);
+  t->pieces = 1;
   return t;
 }
 
-// Appends a token to the pending list; a paragraph grown far too long for its lines to wait
-// has its oldest lines set.
+// A run: bare double-byte characters of break class 0, each glued to the one before it
+// (prespace -1), kept as one token of several characters (`pieces`) when no debug trace is
+// asked for, which shows every character as a token. Such characters take two columns each
+// and may break between any two of them, so a run is measured and set as they would be one by
+// one, and the line filler cuts it where a line ends. Each character is counted as the token
+// it stands for.
+constexpr int32_t kRunBytes = 128;  // the longest text of a run
+
+inline bool isrun(const Token* t) {
+  return t->pieces > 1;
+}
+
+// The text of a token's last character, as a sentence exception sees the word before a full
+// stop: a run's last character, or the token's whole text.
+inline const char* lasttext(const Token* t) {
+  return isrun(t) ? t->text + t->len - 2 : t->text;
+}
+
+// A chunk whose last token has gone (format/tokens.cpp).
+void emptied(Run& r, TokenChunk* c);
+
+// Gives a token's place back to its pool, and its own text, if it has one, to getmem. The
+// caller uncounts its pieces (freetoken does both).
+inline void releasetoken(Run& r, Token* t) {
+  if (t->text != reinterpret_cast<char*>(t + 1)) freemem(r, t->text);
+  TokenChunk* c = chunkof(t);
+  if (--c->live == 0) emptied(r, c);
+}
+
+// Appends a token to the pending list.
 void tracetoken(Run& r, const Token* token);
 inline void addtoken(Run& r, Token* token, FormatEnv* env) {
   if (r.settings.debug) tracetoken(r, token);
@@ -117,8 +148,8 @@ inline void addtoken(Run& r, Token* token, FormatEnv* env) {
     env->head = token;
   }
   env->tail = token;
-  if (env->poolchunks > env->backlogat) keepbacklog(r, env);
 }
+
 // Gives back the chunks of an ending environment; one still holding tokens goes with the last.
 void releasepool(Run& r, FormatEnv* env);
 // Gives the token a new text, a block from getmem, and releases the one it had.
@@ -169,7 +200,7 @@ inline int outpairs(FormatEnv* env, int pos, const char* text, int len, int rese
 int outclose(FormatEnv* env, int pos);
 // Room the closing escape will need for what is written now.
 inline int closereserve(const FormatEnv* env) {
-  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? 9 : 0;
+  return (env->mode & kModeRaw) == 0 && env->oattr != 0 ? kEscapeLength : 0;
 }
 
 // putspace for the spaces before a token; the usual case, no change of attribute and no rule
@@ -177,7 +208,7 @@ inline int closereserve(const FormatEnv* env) {
 inline int putgap(Run& r, FormatEnv* env, int pos, uint32_t attr, int count) {
   if (env->oattr == attr && (attr & kAttrRules) == 0 && !env->outfull &&
       (env->mode & kModeRaw) == 0) {
-    return outspaces(env, pos, count, attr != 0 ? 9 : 0);
+    return outspaces(env, pos, count, attr != 0 ? kEscapeLength : 0);
   }
   return putspace(r, env, pos, attr, count);
 }

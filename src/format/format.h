@@ -10,9 +10,18 @@ namespace wem {
 
 // Formatting environment.
 FormatEnv* newenv(Run& r, int32_t ll, int32_t pl, uint32_t mode);
-int endenv(Run& r, FormatEnv* env);
+void endenv(Run& r, FormatEnv* env);
 
 // Tokenizer.
+// Break classes, from the Japanese line-break rules. Their order matters: the line filler breaks
+// after a token of class kClassOrdinary or above before one of kClassOrdinary or below.
+enum : int8_t {
+  kClassOpening = -1,     // no line break directly after the token
+  kClassOrdinary = 0,     //
+  kClassClosing = 1,      // no line break directly before the token
+  kClassPunctuation = 2,  // as closing; and a double-byte one may take a justification space
+                          // after it, and Japanese text after it is not glued to it
+};
 void textline(Run& r, FormatEnv* env);
 void freetoken(Run& r, Token* token);
 // Break class of a text by the table alone; a token keeps it from when its text was set.
@@ -29,8 +38,12 @@ int putspace(Run& r, FormatEnv* env, int pos, uint32_t attr, int count);
 bool inexceptions(Run& r, const char* word, const char* punct);
 
 // Page assembly.
+// Lines taken by a header, and by a footer: two empty lines, the title, two empty lines. A page
+// keeps the footer's lines free below its body.
+constexpr int32_t kFrameLines = 5;
 void initpage(Run& r);  // start-up: the three title buffers
 int putbuf(Run& r, FormatEnv* env);
+int putbare(Run& r, FormatEnv* env);  // putbuf for a line known to hold no attribute escape
 void pageedge(Run& r, FormatEnv* env, bool footer);
 void puttitle(Run& r, const char* left, const char* centre, const char* right, FormatEnv* env);
 void blankline(Run& r, FormatEnv* env);
@@ -40,6 +53,13 @@ void pagestart(Run& r, FormatEnv* env);
 void fillpage(Run& r, FormatEnv* env);
 
 // Index and contents.
+// A page number as a link: the reference escape carrying the PDF object number in its high half,
+// the page number (`aligned`: right-aligned in kPageColumns columns, as in the contents; else as
+// it is, as in the index), and the escape back to 0, so a device macro can make a link of it.
+// Writes at most kReferenceSize bytes and a terminator; returns the bytes before the terminator.
+constexpr int kPageColumns = 5;
+constexpr int kReferenceSize = 40;
+int pagereference(char* dest, int32_t object, int32_t page, bool aligned);
 void addindex(Run& r, const char* text, int32_t page);  // .ix
 void putindex(Run& r, FormatEnv* env);                  // .ip
 void recordcontents(Run& r, FormatEnv* env);            // a text line under .(t

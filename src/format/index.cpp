@@ -8,38 +8,42 @@
 
 #include "driver/run.h"
 #include "format/format.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
 
-// Bytes of the text that fit into room bytes without splitting a double-byte character.
-size_t fitbytes(const char* text, size_t len, size_t room) {
-  size_t i = 0;
-  while (i < len) {
-    size_t step = (isleadbyte(text[i]) && i + 1 < len) ? 2 : 1;
-    if (i + step > room) break;
-    i += step;
-  }
-  return i;
-}
-
 // The entry's line: its text, then for each page a space and the page number in a reference
 // escape. A page list too long for the line buffer is cut after the last page that fits.
 void setentry(char* out, const std::string& text, const std::vector<PageRecord>& pages) {
-  size_t len = fitbytes(text.data(), text.size(), kLineRoom);
+  size_t len = fitchars(text.data(), text.size(), kLineRoom, Whole::Pairs);
   std::memcpy(out, text.data(), len);
   for (const PageRecord& rec : pages) {
-    char piece[48];
-    int n = std::snprintf(piece, sizeof piece, " \v%04X8000%d\v00000000",
-                          static_cast<unsigned>(rec.object) & 0xFFFFu, rec.page);
-    if (n < 0 || len + static_cast<size_t>(n) > static_cast<size_t>(kLineRoom)) break;
-    std::memcpy(out + len, piece, static_cast<size_t>(n));
-    len += static_cast<size_t>(n);
+    char piece[1 + kReferenceSize + 1];
+    piece[0] = ' ';
+    size_t n = 1 + static_cast<size_t>(pagereference(piece + 1, rec.object, rec.page, false));
+    if (len + n > static_cast<size_t>(kLineRoom)) break;
+    std::memcpy(out + len, piece, n);
+    len += n;
   }
   out[len] = '\0';
 }
 
 }  // namespace
+
+int pagereference(char* dest, int32_t object, int32_t page, bool aligned) {
+  uint32_t high = static_cast<uint32_t>(object) & 0xFFFFu;
+  writeescape(dest, high << 16 | kAttrRef);
+  int n = kEscapeLength;
+  char* number = dest + n;
+  size_t room = kReferenceSize - 2 * kEscapeLength;
+  n += aligned ? std::snprintf(number, room, "% *d", kPageColumns, page)
+               : std::snprintf(number, room, "%d", page);
+  writeescape(dest + n, 0);
+  n += kEscapeLength;
+  dest[n] = '\0';
+  return n;
+}
 
 // An entry made again on the page of its last record keeps one record; the same page after
 // another page is recorded again.

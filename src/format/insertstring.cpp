@@ -4,6 +4,7 @@
 
 #include "format/filler.h"
 #include "format/format.h"
+#include "text/bytes.h"
 
 namespace wem {
 
@@ -11,12 +12,7 @@ void insertstring(Run& r, FormatEnv* env, const char* arg) {
   // The argument lies in the line buffer, which is reused below: copy it first, leaving room
   // for the newline and never splitting a double-byte character.
   char text[kLineSize];
-  size_t n = 0;
-  while (arg[n] != '\0') {
-    size_t step = isleadbyte(arg[n]) && arg[n + 1] != '\0' ? 2 : 1;
-    if (n + step > kLineRoom - 1) break;
-    n += step;
-  }
+  size_t n = fitchars(arg, std::strlen(arg), kLineRoom - 1, Whole::Pairs);
   std::memcpy(text, arg, n);
   while (n > 0 && (text[n - 1] == ' ' || text[n - 1] == '\n')) n--;
   const char* start = text;

@@ -55,7 +55,7 @@ int64_t justify(Run& r, FormatEnv* env, Token* prev, Token* token, Token* last, 
 bool widens(const Token* prev, const Token* token, bool raw) {
   int32_t space = token->prespace;
   return space >= 2 || (space == 1 && !issentencemark(prev)) ||
-         (space == 0 && (prev->type & kTokDouble) && breakclass(prev) == 2 && !raw);
+         (space == 0 && (prev->type & kTokDouble) && breakclass(prev) == kClassPunctuation && !raw);
 }
 
 int64_t widen(Run& r, FormatEnv* env, Token* prev, Token* token, int64_t extra) {

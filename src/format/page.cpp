@@ -9,18 +9,16 @@
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
-
-// Lines taken by a header, and by a footer.
-constexpr int32_t kFrame = 5;
 
 // True when the line holds nothing but spaces and attribute escapes up to its end or a newline.
 bool allspace(const char* s) {
   while (*s && *s != '\n') {
     if (*s == '\v') {
-      for (int i = 0; i < 9 && *s; i++) s++;
+      s += escapelength(s);
     } else if (*s == ' ') {
       s++;
     } else {
@@ -33,10 +31,11 @@ bool allspace(const char* s) {
 // Line positions the line in `out` takes: two for a tall line (one with upper-line cells), else
 // one. A tall line really needs only 24/180 inch more than one line, so the surplus of tall lines
 // is given back as one line whenever it exceeds a whole line at the document's `LPI`. Without
-// `LPI` the line pitch is unknown and nothing is given back.
-int32_t positions(Run& r, FormatEnv* env) {
+// `LPI` the line pitch is unknown and nothing is given back. A bare line holds no escape, so
+// no upper-line cell.
+int32_t positions(Run& r, FormatEnv* env, bool bare) {
   if (env->mode & (kModeTx | kModeRaw)) return 1;
-  if (!(lineattr(env->out) & kAttrUpper)) return 1;
+  if (bare || !(lineattr(env->out) & kAttrUpper)) return 1;
   r.page.tallcount = wrapadd(r.page.tallcount, 1);
   int32_t lpi = getvar(r, "LPI");
   // The line given back comes off a page that has started: at the top of a page it would leave
@@ -59,7 +58,7 @@ bool written(Run& r, FormatEnv* env) {
 }
 
 int64_t lastbody(const FormatEnv* env) {
-  return static_cast<int64_t>(env->pl) - kFrame;
+  return static_cast<int64_t>(env->pl) - kFrameLines;
 }
 
 void writeline(Run& r, const char* text) {
@@ -121,7 +120,7 @@ void makeroom(Run& r, FormatEnv* env, int32_t n) {
   }
   if (env->cl == 0) {
     if (written(r, env)) pageedge(r, env, false);
-    env->cl = kFrame;
+    env->cl = kFrameLines;
     setvar(r, "_sp", 0);
   }
 }
@@ -136,12 +135,10 @@ void ithook(Run& r, FormatEnv* env) {
   r.dispatch.joinchar = join;
 }
 
-}  // namespace
-
 // Lines of pages outside the page range are counted exactly as written ones, so page numbers,
 // `_sp` and the hooks behave the same whichever pages are written.
-int putbuf(Run& r, FormatEnv* env) {
-  int32_t n = positions(r, env);
+int place(Run& r, FormatEnv* env, bool bare) {
+  int32_t n = positions(r, env, bare);
   bool blank = allspace(env->out);
   bool paged = !(env->mode & kModeTx);
   if (paged) makeroom(r, env, n);
@@ -164,6 +161,16 @@ int putbuf(Run& r, FormatEnv* env) {
   }
   ithook(r, env);
   return 0;
+}
+
+}  // namespace
+
+int putbuf(Run& r, FormatEnv* env) {
+  return place(r, env, false);
+}
+
+int putbare(Run& r, FormatEnv* env) {
+  return place(r, env, true);
 }
 
 void fillpage(Run& r, FormatEnv* env) {

@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {

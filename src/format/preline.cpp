@@ -13,10 +13,10 @@ namespace {
 // spaces, and the escape back to 0, which always has room kept for it.
 void setaside(Run& r, FormatEnv* env, int64_t before, int64_t after) {
   startline(env);
-  int pos = outspaces(env, 0, before, 9);
-  pos = outescape(env, pos, env->attr, 9);
-  pos = outtext(env, pos, env->line, true, 9);
-  pos = outspaces(env, pos, after, 9);
+  int pos = outspaces(env, 0, before, kEscapeLength);
+  pos = outescape(env, pos, env->attr, kEscapeLength);
+  pos = outtext(env, pos, env->line, true, kEscapeLength);
+  pos = outspaces(env, pos, after, kEscapeLength);
   pos = outclose(env, pos);
   env->out[pos] = '\0';
   env->oattr = 0;

@@ -2,7 +2,6 @@
 // line from one token's attribute to the next, and the bounded writes every piece of an output
 // line goes through, so that no line overruns the 1,024 bytes of `out`.
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "format/filler.h"
@@ -38,20 +37,18 @@ int outrun(FormatEnv* env, int pos, int64_t count, int reserve) {
 }
 
 static int putescape(FormatEnv* env, int pos, uint32_t attr) {
-  char esc[16];
-  std::snprintf(esc, sizeof esc, "\v%08X", attr);
-  std::memcpy(env->out + pos, esc, 9);
+  writeescape(env->out + pos, attr);
   env->oattr = attr;
-  return pos + 9;
+  return pos + kEscapeLength;
 }
 
 int outescape(FormatEnv* env, int pos, uint32_t attr, int reserve) {
-  if (!fits(env, pos, 9, reserve)) return pos;
+  if (!fits(env, pos, kEscapeLength, reserve)) return pos;
   return putescape(env, pos, attr);
 }
 
 int outclose(FormatEnv* env, int pos) {
-  if (pos + 9 > kLineRoom) return pos;
+  if (pos + kEscapeLength > kLineRoom) return pos;
   return putescape(env, pos, 0);
 }
 
@@ -113,7 +110,7 @@ int changespace(FormatEnv* env, int pos, uint32_t attr, int count) {
     if (attr == 0 && o != 0) pos = outclose(env, pos);
     return pos;
   }
-  auto esc = [&](uint32_t a) { pos = outescape(env, pos, a, a != 0 ? 9 : 0); };
+  auto esc = [&](uint32_t a) { pos = outescape(env, pos, a, a != 0 ? kEscapeLength : 0); };
   auto spaces = [&] { pos = outspaces(env, pos, count, closereserve(env)); };
   if (o == attr && (o & kAttrRules)) {
     esc(o & ~kAttrRules);

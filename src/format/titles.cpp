@@ -37,9 +37,10 @@ void initpage(Run& r) {
 }
 
 void pageedge(Run& r, FormatEnv* env, bool footer) {
-  int base = footer ? 2 : 0;
   if (!footer) pagestart(r, env);
-  int slot = (env->pn % 2 == 0 && env->labelleft[base + 1]) ? base + 1 : base;
+  int odd = footer ? kLabelFooter : kLabelHeader;
+  int even = footer ? kLabelEvenFooter : kLabelEvenHeader;
+  int slot = (env->pn % 2 == 0 && env->labelleft[even]) ? even : odd;
   puttitle(r, env->labelleft[slot], env->labelcentre[slot], env->labelright[slot], env);
 }
 

@@ -2,8 +2,11 @@
 // and bracket characters and single double-byte characters, each with its attribute word and
 // the spacing before it, and appends them to the environment's pending list. Indented and
 // empty lines set the pending text first; an empty line also asks for an empty output line.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <string_view>
 
 #include "driver/driver.h"
 #include "format/filler.h"
@@ -27,15 +30,24 @@ const std::array<bool, 256> kWordByte = [] {
   return t;
 }();
 
+// The end of the word at p; four bytes a round, each looked at no further than the end of the
+// word (the end of the text ends every word).
 const char* skipword(const char* p) {
-  while (kWordByte[static_cast<unsigned char>(*p)]) p++;
-  return p;
+  auto word = [](char c) { return kWordByte[static_cast<unsigned char>(c)]; };
+  for (;; p += 4) {
+    if (!word(p[0])) return p;
+    if (!word(p[1])) return p + 1;
+    if (!word(p[2])) return p + 2;
+    if (!word(p[3])) return p + 3;
+  }
 }
 
 // Characters that attach to what stands before them when no space separates them.
-bool gluesleft(char c) {
-  return c != '\0' && std::strchr(")}]>.,?!", c) != nullptr;
-}
+const std::array<bool, 256> kGluesLeft = [] {
+  std::array<bool, 256> t{};
+  for (unsigned char c : std::string_view(")}]>.,?!")) t[c] = true;
+  return t;
+}();
 
 // There are no tab stops: a tab is one space.
 void tabstospaces(char* line) {
@@ -89,7 +101,8 @@ struct Scan {
 // text that is not narrow is glued to it. Made in the scan's own loop, as most tokens are.
 [[gnu::always_inline]] inline void takeword(Run& r, FormatEnv* env, Scan& s, const char* start,
                                             const char* end) {
-  Token* t = maketoken(r, env, start, static_cast<size_t>(end - start), 0, s.attr);
+  Token* t =
+      maketoken(r, env, start, static_cast<size_t>(end - start), 0, s.attr, env->line + kLineSize);
   int32_t prespace = s.spacing;
   if (r.tok.linestart) {
     prespace = firstspacing(r, t, s.line, start, prespace, env);
@@ -114,16 +127,55 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
       t->type |= kTokNewLine;
       wrapall(r, env);
     } else if (env->head != nullptr && (env->tail->type & kTokDouble) &&
-               breakclass(env->tail) < 2) {
+               breakclass(env->tail) < kClassPunctuation) {
       s.spacing = -1;
     }
     r.tok.linestart = false;
   }
-  if (t->cls > 0 && s.spacing == 0) s.spacing = -1;
+  if (t->cls > kClassOrdinary && s.spacing == 0) s.spacing = -1;
   t->prespace = s.spacing;
   addtoken(r, t, env);
   s.made = true;
-  s.spacing = breakclass(t) < 2 ? -1 : 0;
+  s.spacing = breakclass(t) < kClassPunctuation ? -1 : 0;
+}
+
+// Adds the characters from p on to the run t, a bare token of class 0 at the end of the pool,
+// while they are glued to it and it may grow: bare characters of class 0 (a full-width space
+// only in raw mode, where it is a character), up to the longest run, in the room the pool has
+// after it. Returns where they end: p when none joins.
+const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
+  char* text = t->text;
+  int32_t len = t->len;
+  int32_t most = static_cast<int32_t>(std::min<ptrdiff_t>(kRunBytes, env->poolend - text - 1));
+  const char* q = p;
+  while (len + 2 <= most && isleadbyte(q[0]) && q[1] != '\0' && textclass(q, 2, kTokDouble) == 0 &&
+         (raw || !isfullspace(q))) {
+    text[len] = q[0];
+    text[len + 1] = q[1];
+    len += 2;
+    q += 2;
+  }
+  int32_t joined = static_cast<int32_t>((q - p) / 2);
+  if (joined == 0) return p;
+  text[len] = '\0';
+  t->len = len;
+  t->pieces = static_cast<uint16_t>(t->pieces + joined);
+  env->pooltop = reinterpret_cast<char*>(t) + tokenbytes(static_cast<size_t>(len));
+  // Each character is counted as the token it stands for: with no trace asked for, all at once.
+  size_t each = sizeof(Token) + 3;
+  r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(each * joined)));
+  r.mem.blocks = wrapadd(r.mem.blocks, joined);
+  return q;
+}
+
+// A token that characters glued to it may join: a bare double-byte one of class 0 (a run or a
+// lone character) made last in the pool, when no trace shows the characters one by one.
+bool growable(Run& r, FormatEnv* env, const Token* t) {
+  if (t == nullptr || t->cls != 0 || (t->type & ~kTokNewLine) != kTokDouble || t->attr != 0 ||
+      r.settings.debug || t->text != reinterpret_cast<const char*>(t + 1)) {
+    return false;
+  }
+  return reinterpret_cast<const char*>(t) + tokenbytes(static_cast<size_t>(t->len)) == env->pooltop;
 }
 
 // A stretch of double-byte characters from p, full-width spaces counting as spacing (except in
@@ -135,9 +187,21 @@ const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
     if (p[1] == '\0') return nullptr;
     if (isfullspace(p) && !raw) {
       s.spacing = s.spacing <= 0 ? 2 : s.spacing + 2;
-    } else {
-      takedouble(r, env, s, p);
+      p += 2;
+      continue;
     }
+    // A bare character of class 0 glued to a bare one of class 0 joins its run, and so do the
+    // ones after it that may; the spacing stays -1.
+    if (!r.tok.linestart && s.spacing < 0 && s.attr == 0 && textclass(p, 2, kTokDouble) == 0 &&
+        growable(r, env, env->tail)) {
+      const char* q = growrun(r, env, env->tail, p, raw);
+      if (q != p) {
+        s.made = true;
+        p = q;
+        continue;
+      }
+    }
+    takedouble(r, env, s, p);
     p += 2;
   }
   if (s.spacing < 0) s.spacing = 0;
@@ -148,7 +212,7 @@ const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
 const char* takeescape(Scan& s, const char* p) {
   int n = escapelength(p);
   uint32_t attr;
-  if (readhex(p + 1, n - 1, &attr)) s.attr = attr;
+  if (escapeword(p, n, &attr)) s.attr = attr;
   return p + n;
 }
 
@@ -201,7 +265,7 @@ void textline(Run& r, FormatEnv* env) {
     }
     // One punctuation or bracket character.
     p++;
-    if (gluesleft(c) && s.spacing == 0) s.spacing = -1;
+    if (kGluesLeft[static_cast<unsigned char>(c)] && s.spacing == 0) s.spacing = -1;
     takeword(r, env, s, p - 1, p);
   }
 }

@@ -4,7 +4,6 @@
 // live tokens: when the last one is released, the newest chunk starts again from its beginning
 // and an older one goes back to the heap. Tokens can be released in any order, so hook macros
 // that set text in the middle of a line need no care.
-#include <algorithm>
 #include <cstring>
 
 #include "driver/driver.h"
@@ -13,10 +12,6 @@
 
 namespace wem {
 namespace {
-
-constexpr size_t kChunkHead = (sizeof(TokenChunk) + kTokenAlign - 1) & ~(kTokenAlign - 1);
-static_assert(kPoolChunkBytes / kTokenAlign <= UINT16_MAX,
-              "home must reach every token of a chunk");
 
 char* chunkstart(TokenChunk* c) {
   return reinterpret_cast<char*>(c) + kChunkHead;
@@ -28,29 +23,16 @@ void unlink(FormatEnv* env, TokenChunk* c) {
   env->poolchunks--;
 }
 
-// A chunk whose last token has been released: the newest starts again from its beginning, an
-// older one (or one whose environment has ended) goes.
-[[gnu::noinline]] void emptied(Run& r, TokenChunk* c) {
-  FormatEnv* env = c->owner;
-  if (env != nullptr && env->pool == c) {
-    env->pooltop = chunkstart(c);
-    return;
-  }
-  if (env != nullptr) unlink(env, c);
-  freechunk(r, c);
-}
-
-}  // namespace
-
-char* newchunk(Run& r, FormatEnv* env, size_t need) {
+// Makes a new chunk the newest of the environment and returns where its room starts. An old
+// newest chunk that holds nothing goes, as nothing in it would ever release it.
+char* newchunk(Run& r, FormatEnv* env) {
   TokenChunk* old = env->pool;
-  if (old != nullptr && old->live == 0) {  // nothing in it would ever release it
+  if (old != nullptr && old->live == 0) {
     unlink(env, old);
     freechunk(r, old);
     old = nullptr;
   }
-  size_t bytes = std::max(kPoolChunkBytes, kChunkHead + need);
-  auto* c = static_cast<TokenChunk*>(getchunk(r, bytes));
+  auto* c = static_cast<TokenChunk*>(getchunk(r, kPoolChunkBytes));
   c->owner = env;
   c->live = 0;
   c->prev = nullptr;
@@ -58,9 +40,31 @@ char* newchunk(Run& r, FormatEnv* env, size_t need) {
   if (old != nullptr) old->prev = c;
   env->pool = c;
   env->pooltop = chunkstart(c);
-  env->poolend = reinterpret_cast<char*>(c) + bytes;
+  env->poolend = reinterpret_cast<char*>(c) + kPoolChunkBytes;
   env->poolchunks++;
   return env->pooltop;
+}
+
+}  // namespace
+
+// Lines set early release tokens, and a hook run meanwhile may have taken and given back room,
+// so the room is looked at again before a chunk is added.
+char* poolroom(Run& r, FormatEnv* env, size_t need) {
+  if (env->poolchunks >= env->backlogat) {
+    keepbacklog(r, env);
+    if (static_cast<size_t>(env->poolend - env->pooltop) >= need) return env->pooltop;
+  }
+  return newchunk(r, env);
+}
+
+void emptied(Run& r, TokenChunk* c) {
+  FormatEnv* env = c->owner;
+  if (env != nullptr && env->pool == c) {
+    env->pooltop = chunkstart(c);
+    return;
+  }
+  if (env != nullptr) unlink(env, c);
+  freechunk(r, c);
 }
 
 void releasepool(Run& r, FormatEnv* env) {
@@ -87,11 +91,8 @@ void settext(Run& r, Token* token, char* text) {
 }
 
 void freetoken(Run& r, Token* token) {
-  if (token->text != reinterpret_cast<char*>(token + 1)) freemem(r, token->text);
-  uncountmem(r);
-  auto* c = reinterpret_cast<TokenChunk*>(reinterpret_cast<char*>(token) -
-                                          size_t{token->home} * kTokenAlign);
-  if (--c->live == 0) emptied(r, c);
+  r.mem.blocks = wrapsub(r.mem.blocks, token->pieces);
+  releasetoken(r, token);
 }
 
 }  // namespace wem

@@ -4,6 +4,7 @@
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 

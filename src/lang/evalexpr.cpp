@@ -8,6 +8,7 @@
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {

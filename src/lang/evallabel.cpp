@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -19,18 +20,15 @@ struct Label {
   bool full;
 };
 
-// Appends n bytes, a Shift-JIS pair being one unit that is never split.
+// Appends the n bytes at s, or as many of them as fit without splitting a Shift-JIS pair; the
+// label is full from the first that does not fit.
 void put(Label& l, const char* s, int n) {
-  for (int i = 0; i < n && !l.full;) {
-    int unit = isleadbyte(s[i]) && i + 1 < n ? 2 : 1;
-    if (l.len + unit > kLineRoom) {
-      l.full = true;
-      return;
-    }
-    std::memcpy(l.dest + l.len, s + i, unit);
-    l.len += unit;
-    i += unit;
-  }
+  if (l.full) return;
+  size_t fit =
+      fitchars(s, static_cast<size_t>(n), static_cast<size_t>(kLineRoom - l.len), Whole::Pairs);
+  copybytes(l.dest + l.len, s, fit);
+  l.len += static_cast<int>(fit);
+  if (fit < static_cast<size_t>(n)) l.full = true;
 }
 
 void putstr(Label& l, const char* s) {
@@ -84,8 +82,8 @@ void putvalue(Run& r, Label& l, char style, int32_t value) {
       break;
     case 't':
       if (r.envs.top != nullptr && (r.envs.top->mode & kModeDevice)) {
-        std::snprintf(buf, sizeof buf, "\v%08X",
-                      maskattr(r.dev, static_cast<uint32_t>(value), kMaskCommand));
+        writeescape(buf, maskattr(r.dev, static_cast<uint32_t>(value), kMaskCommand));
+        buf[kEscapeLength] = '\0';
       }
       break;
     case 'x':
@@ -170,7 +168,7 @@ char* evallabel(Run& r, char* dest, const char* text) {
   const char* p = text ? text : "";
   while (*p != '\0') {
     if (isleadbyte(*p)) {
-      int unit = p[1] != '\0' ? 2 : 1;
+      int unit = pairlength(p);
       put(l, p, unit);
       p += unit;
     } else if (*p == '\\' && (p[1] == '\\' || p[1] == '%')) {

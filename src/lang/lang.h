@@ -20,8 +20,21 @@ std::FILE* findfile(const char* name, const char* mode, const char* prologues);
 std::string prologuedir();  // the installed prologue directory beside the program
 std::FILE* searchpath(const char* list, const char* name, const char* mode);
 
-// Line reader.
-int getbuf(Run& r, FormatEnv* env);
+// Line reader. getbuf reads the next logical line of the current source into the environment's
+// line buffer, and says what it found; every reader of lines goes through it.
+enum class Got {
+  // A line to process, text or command. A line of a macro body has its arguments put in.
+  Line,
+  // The end line of the macro body being run (".}}" in the macro store, with a caller below):
+  // the caller's source is current again.
+  BodyEnd,
+  // A block end (the control character, blanks, "}"): the end of the block being run. The line
+  // stays in the buffer.
+  BlockEnd,
+  // No line: the current source has ended, and the source below it, if any, is current again.
+  Exhausted,
+};
+Got getbuf(Run& r, FormatEnv* env);
 int joinline(Run& r, char* buf, int room, Stream stream);
 void evalargs(Run& r, FormatEnv* env, char** args);
 
@@ -37,7 +50,7 @@ constexpr unsigned hashname(const char* name) {
   return h % kBuckets;
 }
 Macro* findmacro(Run& r, const char* name);
-int defmacro(Run& r, FormatEnv* env, const char* arg);
+void defmacro(Run& r, FormatEnv* env, const char* arg);
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);
 void splitargs(Run& r, char** vec, const char* text);
 void freeargs(Run& r, char** vec);
@@ -63,7 +76,6 @@ int wordnumber(char* dest, int32_t value, bool capitalised);
 
 // Numeric arguments and the run's date.
 int32_t numarg(Run& r, int32_t* target, const char* text);
-int hexdigit(int c);
 // The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
 bool rundate(std::tm* tm);
 

@@ -4,13 +4,12 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 #include "text/edges.h"
 
 namespace wem {
 
 namespace {
-
-enum LineKind { kOrdinary = 0, kBodyEnd = 1, kBlockEnd = 2 };
 
 bool readsstore(Run& r, const Source* s) {
   return static_cast<bool>(r.dispatch.macrostore) && s->stream == r.dispatch.macrostore;
@@ -36,51 +35,47 @@ void popsource(Run& r) {
           static_cast<unsigned long>(below->ip));
   }
   r.sources.cur = below;
-  if (workfind(r, below->stream)) workseek(r, below->stream, below->ip, 0);
+  if (workfind(r, below->stream)) workseek(r, below->stream, below->ip, kSeekStart);
 }
 
 // Classifies a line: a block end (control character, blanks, "}"), the end of a macro body
 // ("}}" instead, read from the macro store with a caller below), or anything else. Bodies are
 // stored ending in ".}}", so for a body that line ends it whatever the control character is
 // when the body runs; otherwise a body run after ".cc #" would read on into the next body.
-LineKind classify(Run& r, const Source* cur, const char* line) {
+Got classify(Run& r, const Source* cur, const char* line) {
   bool store = readsstore(r, cur);
   bool command = line[0] == r.dispatch.cc;
-  if (!command && !(store && line[0] == '.')) return kOrdinary;
+  if (!command && !(store && line[0] == '.')) return Got::Line;
   const char* p = skipblanks(line + 1);
-  if (*p != '}') return kOrdinary;
-  if (p[1] == '}' && store && cur->link) return kBodyEnd;
-  return command ? kBlockEnd : kOrdinary;
+  if (*p != '}') return Got::Line;
+  if (p[1] == '}' && store && cur->link) return Got::BodyEnd;
+  return command ? Got::BlockEnd : Got::Line;
 }
 
 }  // namespace
 
-int getbuf(Run& r, FormatEnv* env) {
+Got getbuf(Run& r, FormatEnv* env) {
   Source* cur = r.sources.cur;
   char* line = env->line;
   int got = joinline(r, line, kLineRoom, cur->stream);
-  // Every reader of lines (the source loop, conditions, loops, definitions) comes through here:
-  // an interrupted read of standard input ends the run before it is taken for the end of input.
-  checkinterrupt(r);
   if (got < 0) {
     reportnotes(r);
-    if (!cur->link) return -1;
-    popsource(r);
-    return -1;
+    if (cur->link) popsource(r);
+    return Got::Exhausted;
   }
   cur->lineno = wrapadd(cur->lineno, 1);
   reportnotes(r);
-  LineKind kind = classify(r, cur, line);
-  if (kind != kOrdinary) {
+  Got kind = classify(r, cur, line);
+  if (kind != Got::Line) {
     if (r.settings.debug) traceline(r, "getbuf", cur, line);
-    if (kind == kBodyEnd) popsource(r);
+    if (kind == Got::BodyEnd) popsource(r);
     return kind;
   }
   if (r.settings.debug) traceline(r, "getbuf", cur, line);
-  if (!readsstore(r, cur)) return 0;
+  if (!readsstore(r, cur)) return Got::Line;
   evalargs(r, env, cur->args);
   if (r.settings.debug) traceline(r, "getbuf/evalarg", cur, line);
-  return 0;
+  return Got::Line;
 }
 
 // Only command lines continue, and only in their argument part: a backslash at the very end of
@@ -97,7 +92,7 @@ int joinline(Run& r, char* buf, int room, Stream stream) {
   bool blank = false;
   while (*p && *p != '\n') {
     if (isleadbyte(*p)) {
-      p += p[1] ? 2 : 1;
+      p += pairlength(p);
       continue;
     }
     if (!blank) {

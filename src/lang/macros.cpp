@@ -61,46 +61,44 @@ Macro* findmacro(Run& r, const char* name) {
 // being read is the store. A definition read from any other source leaves the store where it
 // found it; one read from the store leaves it after the definition's end line, where the
 // running body goes on.
-int defmacro(Run& r, FormatEnv* env, const char* arg) {
-  if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, 40000);
+void defmacro(Run& r, FormatEnv* env, const char* arg) {
+  if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, kMacroStoreCapacity);
   Stream store = r.dispatch.macrostore;
   Source* from = r.sources.cur;
   long readpos = worktell(r, store);
   Macro* m = entry(r, arg);
-  workseek(r, store, 0, 2);
+  workseek(r, store, 0, kSeekEnd);
   long writepos = worktell(r, store);
   m->bodystart = writepos;
   bool atwrite = true;  // the store stands at the end of what has been written
   for (;;) {
     Source* before = r.sources.cur;
     if (before->stream == store) {
-      workseek(r, store, readpos, 0);
+      workseek(r, store, readpos, kSeekStart);
       atwrite = false;
     }
-    int rc = getbuf(r, env);
-    checkinterrupt(r);  // an interrupted read is no end of the definition
+    Got got = getbuf(r, env);
     if (r.sources.cur != before) atwrite = false;  // a pop may have moved the store
     if (r.sources.cur->stream == store) readpos = worktell(r, store);
     // The source ran out, or the body the definition stands in met its end line: the body is
     // what was read so far. Neither reads on into the sources below, so a missing end line
     // never swallows the rest of the document.
-    bool ended = rc == -1 || rc == 1;
-    if (ended || (rc != 0 && workeof(r, from->stream))) {
+    bool ended = got == Got::Exhausted || got == Got::BodyEnd;
+    if (ended || (got != Got::Line && workeof(r, from->stream))) {
       warning(r, "");
       diagf(r, "incomplete macro definition. macro(%s)\n", m->name);
       break;
     }
     if (isdefend(r, env->line)) break;
-    if (!atwrite) workseek(r, store, writepos, 0);
+    if (!atwrite) workseek(r, store, writepos, kSeekStart);
     atwrite = true;
     workputs(r, env->line, store);
     writepos += static_cast<long>(std::strlen(env->line));
   }
-  if (!atwrite) workseek(r, store, writepos, 0);
+  if (!atwrite) workseek(r, store, writepos, kSeekStart);
   workputs(r, kBodyEnd, store);
   m->bodyend = worktell(r, store);
-  workseek(r, store, readpos, 0);
-  return 0;
+  workseek(r, store, readpos, kSeekStart);
 }
 
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg) {
@@ -112,7 +110,7 @@ int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg) {
   char** args = static_cast<char**>(getmem(r, kArgCount * sizeof(char*)));
   splitargs(r, args, arg);
   Stream store = r.dispatch.macrostore;
-  workseek(r, store, m->bodystart, 0);
+  workseek(r, store, m->bodystart, kSeekStart);
   size_t size = std::strlen(m->name) + 24;  // "macro(", ":", eight hex digits, ")"
   char* sourcename = static_cast<char*>(getmem(r, size));
   std::snprintf(sourcename, size, "macro(%s:%x)", m->name, static_cast<unsigned>(r.envs.live));

@@ -4,6 +4,7 @@
 
 #include "driver/driver.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 
@@ -15,20 +16,22 @@ bool blankchar(char c) {
   return c == ' ' || c == '\t';
 }
 
-// The whole argument text up to its newline, with each backslash-space made a plain space.
+// Takes the character at p into the scratch at n: a Shift-JIS pair whole, a backslash and a
+// space as one plain space. Returns where the text goes on. Inline: it is called for every byte.
+[[gnu::always_inline]] inline const char* takechar(const char* p, char* scratch, size_t& n) {
+  if (p[0] == '\\' && p[1] == ' ') {
+    scratch[n++] = ' ';
+    return p + 2;
+  }
+  if (pairlength(p) == 2) scratch[n++] = *p++;
+  scratch[n++] = *p++;
+  return p;
+}
+
+// The whole argument text up to its newline.
 char* wholetext(Run& r, const char* text, char* scratch) {
   size_t n = 0;
-  for (const char* p = text; *p && *p != '\n';) {
-    if (isleadbyte(*p)) {
-      scratch[n++] = *p++;
-      if (*p) scratch[n++] = *p++;
-    } else if (p[0] == '\\' && p[1] == ' ') {
-      scratch[n++] = ' ';
-      p += 2;
-    } else {
-      scratch[n++] = *p++;
-    }
-  }
+  for (const char* p = text; *p && *p != '\n';) p = takechar(p, scratch, n);
   return savestrn(r, scratch, n);
 }
 
@@ -47,13 +50,7 @@ void splitargs(Run& r, char** vec, const char* text) {
   int arg = 1;
   size_t n = 0;
   for (const char* p = text; *p;) {
-    if (isleadbyte(*p)) {
-      scratch[n++] = *p++;
-      if (*p) scratch[n++] = *p++;
-    } else if (p[0] == '\\' && p[1] == ' ') {
-      scratch[n++] = ' ';
-      p += 2;
-    } else if (blankchar(*p) || *p == '\n') {
+    if (blankchar(*p) || *p == '\n') {
       if (arg < kLastArg) {
         vec[arg++] = savestrn(r, scratch, n);
         n = 0;
@@ -64,7 +61,7 @@ void splitargs(Run& r, char** vec, const char* text) {
         p++;
       }
     } else {
-      scratch[n++] = *p++;
+      p = takechar(p, scratch, n);
     }
   }
   vec[arg] = savestrn(r, scratch, n);

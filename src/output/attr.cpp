@@ -7,18 +7,10 @@
 #include "buffers/buffers.h"
 #include "driver/driver.h"
 #include "output/output.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
-
-enum : int {
-  kPassMain = 0x00,
-  kPassUnder = 0x01,
-  kPassBold = 0x02,
-  kPassUpper = 0x08,
-  kPassRules = 0x40,
-  kPassVrule = 0x80,
-};
 
 // One pass over a line.
 struct Pass {
@@ -39,7 +31,7 @@ bool isletter(unsigned char c) {
 
 // Whether the printer prints an upper-line cell of this kind itself.
 bool printsupper(int32_t printer, bool dbl) {
-  return (printer & 0x1) || ((printer & 0x2) && dbl) || (printer & ~0x3);
+  return (printer & (kPrinterUpper | kPrinterAbove)) || ((printer & kPrinterUpperDouble) && dbl);
 }
 
 void addcc(Pass& s, int n) {
@@ -66,7 +58,7 @@ void tellattr(Pass& s, uint32_t a) {
 // The attribute of an escape as the "attr" macro hears of it in the upper-line pass: without the
 // bits the printer cannot do, and without underline and the narrow bits.
 uint32_t upperattr(Pass& s) {
-  return maskattr(s.r.dev, s.a, kMaskDevice) & ~0x31u;
+  return maskattr(s.r.dev, s.a, kMaskDevice) & ~(kAttrUnder | kAttrNarrow);
 }
 
 // Width of a cell in blank fills.
@@ -81,23 +73,23 @@ void newattr(Pass& s) {
   uint32_t a = maskattr(s.r.dev, s.a, kMaskDevice);
   if (s.mode == kPassUpper)
     tellattr(s, upperattr(s));
-  else if (s.mode == kPassMain && (s.r.dev.printer & 0x2))
+  else if (s.mode == kPassMain && (s.r.dev.printer & kPrinterUpperDouble))
     tellattr(s, a);
   else if (s.mode == kPassMain)
-    tellattr(s, a & ~0x8u);
+    tellattr(s, a & ~kAttrUpper);
 }
 
 // Tells the "attr" macro about each double-width cell, telling spaces from other cells.
 void widecell(Pass& s, unsigned char c) {
   uint32_t a = s.a;
   if (s.mode == kPassUpper)
-    a &= c == ' ' ? ~0x35u : ~0x31u;
+    a &= c == ' ' ? ~(kAttrUnder | kAttrWide | kAttrNarrow) : ~(kAttrUnder | kAttrNarrow);
   else if (s.mode != kPassMain)
     return;
   else if (c == ' ')
-    a &= ~0xCu;
-  else if (!(s.r.dev.printer & 0x2))
-    a &= ~0x8u;
+    a &= ~(kAttrWide | kAttrUpper);
+  else if (!(s.r.dev.printer & kPrinterUpperDouble))
+    a &= ~kAttrUpper;
   tellattr(s, a);
 }
 
@@ -119,7 +111,7 @@ const char* rulecell(Pass& s, const char* p) {
 }
 
 const char* rulespass(Pass& s, const char* p, int len, int width) {
-  if (!(s.mode & kPassRules) && (s.a & kAttrVrule)) {
+  if (s.mode == kPassVrule && (s.a & kAttrVrule)) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (!s.device) {
       put(s, p);
@@ -131,7 +123,7 @@ const char* rulespass(Pass& s, const char* p, int len, int width) {
     }
     return p + 1;
   }
-  if ((s.mode & kPassRules) && (s.a & static_cast<uint32_t>(s.mode))) {
+  if (s.mode == kPassRules && (s.a & kAttrRules)) {
     if (s.devprinter) return rulecell(s, p);
     put(s, p);
     return p + 1;
@@ -161,7 +153,7 @@ const char* upperdevice(Pass& s, const char* p, bool dbl) {
     widecount(s, p + n, n);
     return p + n;
   }
-  if ((printer & 0x1) && (s.a & kAttrVrule)) {
+  if ((printer & kPrinterUpper) && (s.a & kAttrVrule)) {
     tellattr(s, s.a | kAttrUpper);
     macro(s, "vrule");
     tellattr(s, upperattr(s));
@@ -215,10 +207,11 @@ const char* mainpass(Pass& s, const char* p, int len, bool dbl) {
 
 const char* putcell(Pass& s, const char* p) {
   unsigned char c = static_cast<unsigned char>(*p);
-  bool dbl = isleadbyte(c) && p[1];
-  int len = dbl ? 2 : 1;
+  int len = pairlength(p);
+  bool dbl = len == 2;
   if (s.a & kAttrWide) widecell(s, c);
-  if (s.mode & (kPassRules | kPassVrule)) return rulespass(s, p, len, cellwidth(s.a, c, dbl));
+  // The rules pass, and the vertical-rule pass, whose bit it shares.
+  if (s.mode & kPassRules) return rulespass(s, p, len, cellwidth(s.a, c, dbl));
   if (s.mode & kPassUnder) {
     repeat(s, (s.a & kAttrUnder) ? "_" : " ", cellwidth(s.a, c, dbl));
     return p + len;
@@ -235,7 +228,7 @@ void endpass(Pass& s, bool linefeed) {
     end = linefeed ? "\n" : nullptr;
   else if (s.mode == kPassVrule)
     end = "\n";
-  else if (s.mode == kPassUpper && (s.r.dev.printer & 0x2) && !s.printed)
+  else if (s.mode == kPassUpper && (s.r.dev.printer & kPrinterUpperDouble) && !s.printed)
     end = "\n";
   if (end) put(s, end);
 }

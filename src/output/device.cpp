@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 #include "text/edges.h"
 
 namespace wem {

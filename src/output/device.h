@@ -18,6 +18,13 @@ enum : int32_t {
   kOutPdf = 0x8,         // text in PDF text objects
 };
 
+// `printer` bits, as the attribute passes test them; 0 is no device printer.
+enum : int32_t {
+  kPrinterUpper = 0x1,        // prints the upper-line cells of every kind
+  kPrinterUpperDouble = 0x2,  // prints the upper-line cells of double-byte cells only
+  kPrinterAbove = ~0x3,       // any bit above those: prints upper-line cells as kPrinterUpper
+};
+
 // `kjmode`: the kind of the last cell written.
 enum : int32_t { kKjSingle = 0, kKjDouble = -1 };
 

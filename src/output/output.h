@@ -14,9 +14,6 @@ namespace wem {
 int putline(Run& r, const char* text, Stream stream);
 void printline(Run& r, FormatEnv* env, const char* line, Stream stream);
 uint32_t lineattr(const char* line);
-// Reads the in-line attribute escape at p (the byte 0x0B first): h from its first four digits,
-// a from its last four. Returns its length: 9, or less when the text ends inside it.
-int readescape(const char* p, uint32_t* h, uint32_t* a);
 
 // Device writer.
 int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl);
@@ -30,7 +27,15 @@ bool plaincode(const Device& d, const FormatEnv* env);
 // Converts a Shift-JIS double-byte cell in place to its JIS X 0208 code.
 void jiscode(unsigned char* cell);
 
-// Attributes and rules.
+// Attributes and rules. A pass mode has the attribute bits of the cells the pass prints.
+enum : int {
+  kPassMain = 0x00,   // the text of the line
+  kPassUnder = 0x01,  // underscores under the underlined cells
+  kPassBold = 0x02,   // the bold cells once more
+  kPassUpper = 0x08,  // the upper-line cells, on the line above a tall line
+  kPassRules = 0xC0,  // the rule cells of both kinds, on the line above a tall line
+  kPassVrule = 0x80,  // the vertical-rule cells alone, after the main pass, on a printer
+};
 int putattr(Run& r, FormatEnv* env, const char* line, Stream stream, int mode);
 void attrmacro(Run& r, FormatEnv* env, Stream stream, uint32_t a, uint32_t h);
 const char* putwide(Run& r, FormatEnv* env, const char* cell, Stream stream, bool shown, int dbl);

@@ -9,36 +9,27 @@
 
 #include "buffers/buffers.h"
 #include "output/output.h"
+#include "text/bytes.h"
 #include "text/edges.h"
 
 namespace wem {
 namespace {
 
-// True when the line can go out in one write: no attribute escapes, no device sequences, no
+// True when a line without attribute escapes can go out in one write: no device sequences, no
 // carriage returns to add, a plain stream, and no trace asked for.
-bool plainline(Run& r, FormatEnv* env, const char* line, Stream stream) {
+bool plainline(Run& r, FormatEnv* env, Stream stream) {
   uint32_t mode = env->mode;
-  return !(mode & (kModeDevice | kModeCr)) && !r.settings.debug && !std::strchr(line, '\v') &&
-         !workfind(r, stream);
-}
-
-// Writes the bytes from p up to end as they are, in pieces of at most one line buffer.
-void putspan(Run& r, const char* p, const char* end, Stream stream) {
-  char piece[kLineSize];
-  while (p < end) {
-    size_t n = std::min(static_cast<size_t>(end - p), static_cast<size_t>(kLineRoom));
-    std::memcpy(piece, p, n);
-    piece[n] = 0;
-    workputs(r, piece, stream);
-    p += n;
-  }
+  return !(mode & (kModeDevice | kModeCr)) && !r.settings.debug && !workfind(r, stream);
 }
 
 // Bytes that are one-column cells of their own: everything but the end of the text, the line
-// feed, the carriage return, the form feed and the Shift-JIS lead bytes.
+// feed, the carriage return, the form feed, the escape byte (which ends the plain way) and the
+// Shift-JIS lead bytes.
 const std::array<bool, 256> kOrdinary = [] {
   std::array<bool, 256> t{};
-  for (int c = 1; c < 256; c++) t[c] = c != '\n' && c != '\r' && c != '\f' && !isleadbyte(c);
+  for (int c = 1; c < 256; c++) {
+    t[c] = c != '\n' && c != '\r' && c != '\f' && c != '\v' && !isleadbyte(c);
+  }
   return t;
 }();
 
@@ -59,8 +50,10 @@ const char* skipordinary(const char* p, const char* end) {
 }
 
 // The main pass of a plain line in one write. Writes and counts exactly what the cell-by-cell
-// pass would: every cell up to the first line feed, then that line feed.
-void fastpass(Run& r, const char* line, Stream stream) {
+// pass would: every cell up to the first line feed, then that line feed. A line with an
+// attribute escape anywhere (even as the second byte of a pair) is not plain: false, and
+// nothing is written or counted.
+bool fastpass(Run& r, const char* line, Stream stream) {
   int32_t cc = r.dev.putcc;
   int32_t lc = r.dev.putlc;
   int32_t kj = r.dev.kjmode;
@@ -68,7 +61,9 @@ void fastpass(Run& r, const char* line, Stream stream) {
   const char* p = line;
   while (*p && *p != '\n') {
     const char* run = p;
-    while (isleadbyte(*p) && p[1]) p += 2;
+    for (; isleadbyte(*p) && p[1]; p += 2) {
+      if (p[1] == '\v') return false;
+    }
     if (p != run) {  // a stretch of double-byte characters, two cells each
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
       kj = kKjDouble;
@@ -80,6 +75,7 @@ void fastpass(Run& r, const char* line, Stream stream) {
       kj = kKjSingle;
       continue;
     }
+    if (*p == '\v') return false;
     kj = kKjSingle;
     if (*p == '\r')
       cc = 0;
@@ -95,16 +91,19 @@ void fastpass(Run& r, const char* line, Stream stream) {
     kj = kKjSingle;
     p++;
   }
+  if (*p != 0 && std::memchr(p, '\v', static_cast<size_t>(end - p)) != nullptr) return false;
   if (r.settings.utf8)
     pututf8(r, line, static_cast<size_t>(p - line), stream);
-  else if (*p == 0)
-    workputs(r, line, stream);
   else
-    putspan(r, line, p, stream);
+    workwrite(r, line, static_cast<size_t>(p - line), stream);
   r.dev.putcc = cc;
   r.dev.putlc = lc;
   r.dev.kjmode = kj;
+  return true;
 }
+
+// Bold is made by printing the bold cells this many times over the line before the main pass.
+constexpr int kBoldPasses = 4;
 
 // Half-line-feed mode follows whether the line has vertical rules.
 void halflinefeed(Run& r, FormatEnv* env, Stream stream, uint32_t f) {
@@ -120,27 +119,25 @@ void halflinefeed(Run& r, FormatEnv* env, Stream stream, uint32_t f) {
 // The line above a tall line: its upper-line characters, with the rules drawn first.
 void upperline(Run& r, FormatEnv* env, const char* line, Stream stream, uint32_t f) {
   const Device& d = r.dev;
-  if ((d.printer & 0x1) && (f & kAttrVrule)) {
+  if ((d.printer & kPrinterUpper) && (f & kAttrVrule)) {
     devmacro(r, env, stream, "halflf", "2");
-    putattr(r, env, line, stream, 0x08);
+    putattr(r, env, line, stream, kPassUpper);
     devmacro(r, env, stream, "halflf", "1");
     return;
   }
   // Each setting is read where it is used, since the passes run device macros that may change it.
   constexpr int32_t kPsOrPdf = kOutPostScript | kOutPdf;
-  if ((f & kAttrRules) && !(d.outcode & kOutPdf)) putattr(r, env, line, stream, 0xC0);
+  if ((f & kAttrRules) && !(d.outcode & kOutPdf)) putattr(r, env, line, stream, kPassRules);
   if (d.outcode & kPsOrPdf) fputks(r, env, "\n", stream, 0);
-  putattr(r, env, line, stream, 0x08);
-  if (!(d.printer & 0x3) && !(d.outcode & kPsOrPdf)) devmacro(r, env, stream, "talllf", nullptr);
+  putattr(r, env, line, stream, kPassUpper);
+  if (!(d.printer & (kPrinterUpper | kPrinterUpperDouble)) && !(d.outcode & kPsOrPdf))
+    devmacro(r, env, stream, "talllf", nullptr);
 }
 
 }  // namespace
 
 void printline(Run& r, FormatEnv* env, const char* line, Stream stream) {
-  if (plainline(r, env, line, stream)) {
-    fastpass(r, line, stream);
-    return;
-  }
+  if (plainline(r, env, stream) && fastpass(r, line, stream)) return;
   const Device& d = r.dev;
   uint32_t f = lineattr(line);
   bool device = (env->mode & kModeDevice) != 0;
@@ -148,13 +145,13 @@ void printline(Run& r, FormatEnv* env, const char* line, Stream stream) {
   if (f & kAttrUpper) upperline(r, env, line, stream, f);
   // An attribute the printer cannot do (named in attrmask) is made by passes, as on plain output.
   if ((f & kAttrUnder) && (d.printer == 0 || ((d.attrmask & kAttrUnder) && device)))
-    putattr(r, env, line, stream, 0x01);
+    putattr(r, env, line, stream, kPassUnder);
   if ((f & kAttrBold) && (d.printer == 0 || ((d.attrmask & kAttrBold) && device))) {
-    for (int i = 0; i < 4; i++) putattr(r, env, line, stream, 0x02);
+    for (int i = 0; i < kBoldPasses; i++) putattr(r, env, line, stream, kPassBold);
   }
-  putattr(r, env, line, stream, 0);
+  putattr(r, env, line, stream, kPassMain);
   if (d.printer != 0 && device && (f & kAttrVrule) && !(d.outcode & kOutPdf))
-    putattr(r, env, line, stream, 0x80);
+    putattr(r, env, line, stream, kPassVrule);
 }
 
 }  // namespace wem

@@ -7,29 +7,11 @@
 #include "buffers/buffers.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "text/bytes.h"
 #include "text/edges.h"
 
 namespace wem {
 namespace {
-
-int hexvalue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// The value of up to four hexadecimal digits among the first `room` bytes at p; reading stops
-// at the first byte that is not a digit.
-uint32_t hexfield(const char* p, int room) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4 && i < room; i++) {
-    int d = hexvalue(p[i]);
-    if (d < 0) break;
-    v = v << 4 | static_cast<uint32_t>(d);
-  }
-  return v;
-}
 
 // Swaps the output stream for the page buffer and turns page capture off for one rendering;
 // both are put back however the rendering ends.
@@ -49,7 +31,7 @@ struct CaptureGuard {
 };
 
 int capture(Run& r, FormatEnv* env, const char* text) {
-  if (!workfind(r, r.io.pagebuf)) r.io.pagebuf = workcreate(r, 2049);
+  if (!workfind(r, r.io.pagebuf)) r.io.pagebuf = workcreate(r, kBufferCapacity);
   Stream pagebuf = r.io.pagebuf;
   CaptureGuard guard(r, pagebuf);
   setvar(r, "pagebuf", workfind(r, pagebuf)->number);
@@ -62,8 +44,7 @@ int putraw(Run& r, const char* text, Stream stream) {
   const char* p = text;
   while (*p) {
     if (*p == '\v') {
-      uint32_t h, a;
-      p += readescape(p, &h, &a);
+      p += escapelength(p);
       continue;
     }
     if (workputc(r, static_cast<unsigned char>(*p), stream) < 0) return -1;
@@ -79,8 +60,7 @@ int putrawutf8(Run& r, const char* text, Stream stream) {
   const char* p = text;
   while (*p) {
     if (*p == '\v') {
-      uint32_t h, a;
-      p += readescape(p, &h, &a);
+      p += escapelength(p);
       continue;
     }
     const char* end = std::strchr(p, '\v');
@@ -93,14 +73,6 @@ int putrawutf8(Run& r, const char* text, Stream stream) {
 
 }  // namespace
 
-int readescape(const char* p, uint32_t* h, uint32_t* a) {
-  int n = 1;
-  while (n < 9 && p[n]) n++;
-  *h = hexfield(p + 1, n - 1);
-  *a = n > 5 ? hexfield(p + 5, n - 5) : 0;
-  return n;
-}
-
 uint32_t lineattr(const char* line) {
   if (std::strchr(line, '\v') == nullptr) return 0;  // most lines: found at memory speed
   uint32_t f = 0;
@@ -111,7 +83,7 @@ uint32_t lineattr(const char* line) {
       p += readescape(p, &h, &a);
       f |= a;
     } else {
-      p += isleadbyte(*p) && p[1] ? 2 : 1;
+      p += pairlength(p);
     }
   }
   return f;

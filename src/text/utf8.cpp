@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "driver/run.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {

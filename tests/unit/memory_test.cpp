@@ -1,7 +1,6 @@
 // Counted memory: the debug trace of every block with the count of blocks held, the bytes asked
 // for in all that the last word reports, the reuse of given-back blocks, and sizes that cannot
-// be had, which end the run instead of handing out a block too small; and the short copies that
-// move token texts.
+// be had, which end the run instead of handing out a block too small.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -64,16 +63,6 @@ TEST_F(Memory, SizesThatCannotBeHadEndTheRun) {
     std::string d = diag().substr(before);
     EXPECT_EQ(0u, d.find("total 0 bytes allocated.\n")) << d;
     EXPECT_NE(std::string::npos, d.find("<no more memory.>\n")) << d;
-  }
-}
-
-TEST(CopyBytes, EveryLengthCopiesExactlyThoseBytes) {
-  std::string from;
-  for (int i = 0; i < 40; i++) from += static_cast<char>('A' + i);
-  for (size_t n = 0; n <= from.size(); n++) {
-    std::string to(48, '.');
-    wem::copybytes(to.data() + 2, from.data(), n);
-    EXPECT_EQ(".." + from.substr(0, n) + std::string(46 - n, '.'), to) << n;
   }
 }
 

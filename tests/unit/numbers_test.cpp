@@ -1,6 +1,6 @@
 // Number styles of the escapes: Roman numerals, Japanese numerals (digit by digit, with units,
-// formal), full-width digits, English words, and the hexadecimal digit reader. Every Shift-JIS
-// byte below is written out from the numeral tables.
+// formal), full-width digits and English words. Every Shift-JIS byte below is written out from
+// the numeral tables.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,15 +106,6 @@ TEST(Numbers, EnglishWords) {
                                   {100, false, ""},
                                   {-1, true, ""},
                               });
-}
-
-TEST(Numbers, HexDigit) {
-  struct {
-    int c;
-    int value;
-  } cases[] = {{'0', 0},  {'9', 9}, {'a', 10}, {'A', 10}, {'f', 15},
-               {'F', 15}, {'g', 0}, {' ', 0},  {'\0', 0}, {0xC1, 0}};
-  for (const auto& c : cases) EXPECT_EQ(c.value, wem::hexdigit(c.c)) << "char " << c.c;
 }
 
 }  // namespace
