@@ -11,8 +11,8 @@
 namespace wem {
 namespace {
 
-// Puts the output stream and the run's current environment, which the output layer reads, back
-// when the diversion ends.
+// Puts the output stream and the run's current environment (which variables and diagnostics
+// read) back when the diversion ends.
 struct DivertGuard {
   Run& r;
   Stream out;

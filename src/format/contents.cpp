@@ -68,7 +68,7 @@ void recordcontents(Run& r, FormatEnv* env) {
   std::memcpy(end, line, fit);
   std::memcpy(end + fit, " \n", 3);
   if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
-  if (putline(r, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
+  if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
 }
 
 void putcontents(Run& r, FormatEnv* env) {

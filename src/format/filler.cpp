@@ -368,13 +368,12 @@ int32_t backlogchunks(const FormatEnv* env) {
 
 }  // namespace
 
-int wrap(Run& r, FormatEnv* env) {
+void wrap(Run& r, FormatEnv* env) {
   if (env->head == nullptr) {
     emptyline(r, env);
   } else {
     setfirst(r, env, false);
   }
-  return 0;
 }
 
 void wrapall(Run& r, FormatEnv* env) {

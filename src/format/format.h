@@ -31,7 +31,7 @@ int textwidth(const char* text, uint32_t attr);
 void insertstring(Run& r, FormatEnv* env, const char* arg);  // .si
 
 // Line filler.
-int wrap(Run& r, FormatEnv* env);
+void wrap(Run& r, FormatEnv* env);
 void wrapall(Run& r, FormatEnv* env);  // run wrap while tokens are pending
 int preline(Run& r, FormatEnv* env);
 int putspace(Run& r, FormatEnv* env, int pos, uint32_t attr, int count);
@@ -42,8 +42,8 @@ bool inexceptions(Run& r, const char* word, const char* punct);
 // keeps the footer's lines free below its body.
 constexpr int32_t kFrameLines = 5;
 void initpage(Run& r);  // start-up: the three title buffers
-int putbuf(Run& r, FormatEnv* env);
-int putbare(Run& r, FormatEnv* env);  // putbuf for a line known to hold no attribute escape
+void putbuf(Run& r, FormatEnv* env);
+void putbare(Run& r, FormatEnv* env);  // putbuf for a line known to hold no attribute escape
 void pageedge(Run& r, FormatEnv* env, bool footer);
 void puttitle(Run& r, const char* left, const char* centre, const char* right, FormatEnv* env);
 void blankline(Run& r, FormatEnv* env);

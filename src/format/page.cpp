@@ -61,8 +61,8 @@ int64_t lastbody(const FormatEnv* env) {
   return static_cast<int64_t>(env->pl) - kFrameLines;
 }
 
-void writeline(Run& r, const char* text) {
-  if (putline(r, text, r.io.out) < 0) fatal(r, "file write error.", 1);
+void writeline(Run& r, FormatEnv* env, const char* text) {
+  if (putline(r, env, text, r.io.out) < 0) fatal(r, "file write error.", 1);
 }
 
 // Writes `out` with a newline. A full buffer has no room for the newline, which then follows as
@@ -73,10 +73,10 @@ void writebody(Run& r, FormatEnv* env) {
   if (len < static_cast<size_t>(kLineRoom)) {
     env->out[len] = '\n';
     env->out[len + 1] = '\0';
-    writeline(r, env->out);
+    writeline(r, env, env->out);
   } else {
-    writeline(r, env->out);
-    writeline(r, "\n");
+    writeline(r, env, env->out);
+    writeline(r, env, "\n");
   }
 }
 
@@ -90,7 +90,7 @@ void pageend(Run& r, FormatEnv* env) {
       endpdftext(r, env, r.io.out);
     } else if (workfind(r, r.io.pagebuf)) {
       env->mode &= ~kModeCapture;
-      putline(r, "ET\n", r.io.pagebuf);
+      putline(r, env, "ET\n", r.io.pagebuf);
       env->mode |= kModeCapture;
     }
     r.dev.pdfmode = kPdfClosed;
@@ -110,7 +110,7 @@ void pageend(Run& r, FormatEnv* env) {
 void makeroom(Run& r, FormatEnv* env, int32_t n) {
   if (env->cl != 0 && static_cast<int64_t>(env->cl) + n > lastbody(env)) {
     if (written(r, env)) {
-      writeline(r, "\n");
+      writeline(r, env, "\n");
       pageedge(r, env, true);
       pageend(r, env);
     }
@@ -137,7 +137,7 @@ void ithook(Run& r, FormatEnv* env) {
 
 // Lines of pages outside the page range are counted exactly as written ones, so page numbers,
 // `_sp` and the hooks behave the same whichever pages are written.
-int place(Run& r, FormatEnv* env, bool bare) {
+void place(Run& r, FormatEnv* env, bool bare) {
   int32_t n = positions(r, env, bare);
   bool blank = allspace(env->out);
   bool paged = !(env->mode & kModeTx);
@@ -160,17 +160,16 @@ int place(Run& r, FormatEnv* env, bool bare) {
     setvar(r, "_sp", 0);
   }
   ithook(r, env);
-  return 0;
 }
 
 }  // namespace
 
-int putbuf(Run& r, FormatEnv* env) {
-  return place(r, env, false);
+void putbuf(Run& r, FormatEnv* env) {
+  place(r, env, false);
 }
 
-int putbare(Run& r, FormatEnv* env) {
-  return place(r, env, true);
+void putbare(Run& r, FormatEnv* env) {
+  place(r, env, true);
 }
 
 void fillpage(Run& r, FormatEnv* env) {

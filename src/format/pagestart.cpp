@@ -38,7 +38,7 @@ void pagestart(Run& r, FormatEnv* env) {
   if (r.page.firstpage) {
     r.page.firstpage = false;
   } else {
-    putline(r, "\f", r.io.out);
+    putline(r, env, "\f", r.io.out);
   }
   if (r.settings.report) {
     workflush(r, r.io.out);

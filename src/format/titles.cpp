@@ -76,7 +76,7 @@ void puttitle(Run& r, const char* left, const char* centre, const char* right, F
   line += '\n';
   blankline(r, env);
   blankline(r, env);
-  putline(r, line.c_str(), r.io.out);
+  putline(r, env, line.c_str(), r.io.out);
   blankline(r, env);
   blankline(r, env);
 }
@@ -84,9 +84,9 @@ void puttitle(Run& r, const char* left, const char* centre, const char* right, F
 void blankline(Run& r, FormatEnv* env) {
   if (env->mode & kModePad) {
     int32_t n = std::min(env->ll, kLineRoom);
-    for (int32_t i = 0; i < n; i++) putline(r, " ", r.io.out);
+    for (int32_t i = 0; i < n; i++) putline(r, env, " ", r.io.out);
   }
-  putline(r, "\n", r.io.out);
+  putline(r, env, "\n", r.io.out);
 }
 
 }  // namespace wem

@@ -2,6 +2,12 @@
 // and bracket characters and single double-byte characters, each with its attribute word and
 // the spacing before it, and appends them to the environment's pending list. Indented and
 // empty lines set the pending text first; an empty line also asks for an empty output line.
+//
+// Text is set only at the next break. Reading a text line writes nothing: its tokens wait in the
+// pending list until a break (a command whose table row breaks, an indented or empty line, the
+// end of the environment, or a backlog far longer than any line) fills, justifies and writes
+// them. So a command without a break between two text lines acts on how the text already
+// pending is set, not only on the text after it.
 #include <algorithm>
 #include <array>
 #include <cstddef>

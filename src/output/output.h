@@ -1,7 +1,7 @@
 // Output: the page buffer and the rendering of a line into passes, the device writer for plain
 // text, PostScript and PDF, and the attribute and rule passes. `putline` is the way in from the
-// rest of the formatter and takes the line from the current environment; every function below
-// it takes that environment as a parameter.
+// rest of the formatter; it and every function below it take the environment the line leaves
+// from as a parameter.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 namespace wem {
 
 // Page buffer and output stream.
-int putline(Run& r, const char* text, Stream stream);
+int putline(Run& r, FormatEnv* env, const char* text, Stream stream);
 void printline(Run& r, FormatEnv* env, const char* line, Stream stream);
 uint32_t lineattr(const char* line);
 

@@ -89,11 +89,9 @@ uint32_t lineattr(const char* line) {
   return f;
 }
 
-// The one place where output takes the current environment: the line leaves from it.
-int putline(Run& r, const char* text, Stream stream) {
+int putline(Run& r, FormatEnv* env, const char* text, Stream stream) {
   if (!*text) return 0;
   if (workfind(r, stream)) return workputs(r, text, stream);
-  FormatEnv* env = r.envs.cur;
   if (env == r.envs.top && (env->mode & kModeCapture)) return capture(r, env, text);
   if (env->mode & kModeRaw) {
     if (r.settings.utf8 && plaincode(r.dev, env)) return putrawutf8(r, text, stream);

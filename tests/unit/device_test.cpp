@@ -131,7 +131,7 @@ TEST_F(Output, FastAndCellPassesAgree) {
       r.dev.putcc = 5;
       r.dev.putlc = 3;
       r.dev.kjmode = -1;
-      EXPECT_EQ(0, wem::putline(r, c.line.c_str(), r.io.out));
+      EXPECT_EQ(0, wem::putline(r, &env, c.line.c_str(), r.io.out));
       std::string what = (debug ? "cell pass: "s : "fast pass: "s) + c.line;
       EXPECT_EQ(c.bytes, written()) << what;
       EXPECT_EQ(c.putcc, r.dev.putcc) << what;
@@ -142,7 +142,7 @@ TEST_F(Output, FastAndCellPassesAgree) {
 }
 
 TEST_F(Output, EmptyLineWritesNothing) {
-  EXPECT_EQ(0, wem::putline(r, "", r.io.out));
+  EXPECT_EQ(0, wem::putline(r, &env, "", r.io.out));
   EXPECT_EQ("", written());
 }
 
@@ -154,20 +154,20 @@ TEST_F(Output, BufferKeepsEscapesPlainStreamRendersThem) {
       "b\x0B"
       "00000000\n";
   wem::Stream b = wem::workcreate(r, 2049);
-  EXPECT_EQ(0, wem::putline(r, text, b));
+  EXPECT_EQ(0, wem::putline(r, &env, text, b));
   EXPECT_EQ(text, bufferlines(b));
-  EXPECT_EQ(0, wem::putline(r, text, r.io.out));
+  EXPECT_EQ(0, wem::putline(r, &env, text, r.io.out));
   EXPECT_EQ(" _\rab\n", written());
 }
 
 TEST_F(Output, RawModeDropsEscapes) {
   env.mode |= wem::kModeRaw;
-  EXPECT_EQ(0, wem::putline(r,
+  EXPECT_EQ(0, wem::putline(r, &env,
                             "A\x0B"
                             "00000001"
                             "B\n",
                             r.io.out));
-  EXPECT_EQ(0, wem::putline(r,
+  EXPECT_EQ(0, wem::putline(r, &env,
                             "C\x0B"
                             "0000",
                             r.io.out));  // an escape cut short at the end
@@ -178,22 +178,22 @@ TEST_F(Output, WriteFailureIsReported) {
   std::FILE* readonly = std::fopen("/dev/null", "r");
   ASSERT_NE(nullptr, readonly);
   wem::Stream s = wem::plainstream(readonly);
-  EXPECT_EQ(-1, wem::putline(r, "text\n", s));
+  EXPECT_EQ(-1, wem::putline(r, &env, "text\n", s));
   std::clearerr(readonly);
   env.mode |= wem::kModeRaw;
-  EXPECT_EQ(-1, wem::putline(r, "text\n", s));
+  EXPECT_EQ(-1, wem::putline(r, &env, "text\n", s));
   std::fclose(readonly);
 }
 
 TEST_F(Output, PageCaptureCollectsLinesInThePageBuffer) {
   env.mode |= wem::kModeCapture;
-  EXPECT_EQ(0, wem::putline(r,
+  EXPECT_EQ(0, wem::putline(r, &env,
                             "a\x0B"
                             "00000001"
                             "b\x0B"
                             "00000000\n",
                             r.io.out));
-  EXPECT_EQ(0, wem::putline(r, "cd\n", r.io.out));
+  EXPECT_EQ(0, wem::putline(r, &env, "cd\n", r.io.out));
   EXPECT_EQ("", written());
   wem::WorkBuffer* page = wem::workfind(r, r.io.pagebuf);
   ASSERT_NE(nullptr, page);
@@ -204,8 +204,7 @@ TEST_F(Output, PageCaptureCollectsLinesInThePageBuffer) {
 
   // Capture belongs to the top-level environment only.
   wem::FormatEnv inner = env;
-  r.envs.cur = &inner;
-  EXPECT_EQ(0, wem::putline(r, "ef\n", r.io.out));
+  EXPECT_EQ(0, wem::putline(r, &inner, "ef\n", r.io.out));
   EXPECT_EQ("ef\n", written());
 }
 
