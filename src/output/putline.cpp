@@ -39,24 +39,10 @@ int capture(Run& r, FormatEnv* env, const char* text) {
   return 0;
 }
 
-// Raw output: the bytes as they are, without the attribute escapes.
-int putraw(Run& r, const char* text, Stream stream) {
-  const char* p = text;
-  while (*p) {
-    if (*p == '\v') {
-      p += escapelength(p);
-      continue;
-    }
-    if (workputc(r, static_cast<unsigned char>(*p), stream) < 0) return -1;
-    p++;
-  }
-  return 0;
-}
-
-// Raw output with -u, where the device writer would write the text as it is: the stretches
-// between the attribute escapes in UTF-8. Device text (PostScript, PDF, JIS, fixed two-byte)
-// goes out as putraw writes it.
-int putrawutf8(Run& r, const char* text, Stream stream) {
+// Raw output: the text without its attribute escapes, the stretches between them as they are or,
+// with `utf8` (-u where the device writer would write the text as it is), in UTF-8. Device text
+// (PostScript, PDF, JIS, fixed two-byte) goes out as it is.
+int putraw(Run& r, const char* text, Stream stream, bool utf8) {
   const char* p = text;
   while (*p) {
     if (*p == '\v') {
@@ -65,7 +51,8 @@ int putrawutf8(Run& r, const char* text, Stream stream) {
     }
     const char* end = std::strchr(p, '\v');
     if (end == nullptr) end = p + std::strlen(p);
-    if (pututf8(r, p, static_cast<size_t>(end - p), stream) < 0) return -1;
+    size_t n = static_cast<size_t>(end - p);
+    if ((utf8 ? pututf8(r, p, n, stream) : workwrite(r, p, n, stream)) < 0) return -1;
     p = end;
   }
   return 0;
@@ -93,10 +80,8 @@ int putline(Run& r, FormatEnv* env, const char* text, Stream stream) {
   if (!*text) return 0;
   if (workfind(r, stream)) return workputs(r, text, stream);
   if (env == r.envs.top && (env->mode & kModeCapture)) return capture(r, env, text);
-  if (env->mode & kModeRaw) {
-    if (r.settings.utf8 && plaincode(r.dev, env)) return putrawutf8(r, text, stream);
-    return putraw(r, text, stream);
-  }
+  if (env->mode & kModeRaw)
+    return putraw(r, text, stream, r.settings.utf8 && plaincode(r.dev, env));
   printline(r, env, text, stream);
   return workerror(r, stream) ? -1 : 0;
 }
