@@ -2,6 +2,9 @@
 // alternating from the right and the left, sentence spacing and its exception list, collapsing
 // of written spaces, attribute escapes in plain output, and the page an environment completes.
 // The documents of more than one line are in tests/regress/fill.
+#include <cstdio>
+#include <string>
+
 #include "e2e/runner.h"
 
 namespace {
@@ -101,5 +104,29 @@ const Case kEnvironments[] = {
             "\n\n \n\n\n"},
 };
 WEM_E2E_SUITE(FillEnvironments, kEnvironments);
+
+// A paragraph that never breaks has its oldest lines set before the break once the pending text
+// is far longer than any line can be (about 1,800 lines at the default line length). 100,000
+// numbered words of seven columns, seven to an input line, no empty or indented line: the lines
+// set early are exactly those the break would have set, nine words to a line of 72 columns
+// (nine take 71, ten would take 79), in order, none lost or repeated.
+TEST(FillBacklog, AParagraphThatNeverBreaksIsSetAsTheBreakWouldSetIt) {
+  constexpr int kWords = 100000;
+  std::string doc;
+  std::string expected;
+  for (int i = 0; i < kWords; i++) {
+    char word[16];
+    std::snprintf(word, sizeof word, "w%06d", i);
+    bool last = i == kWords - 1;
+    doc += word;
+    doc += i % 7 == 6 || last ? '\n' : ' ';
+    expected += word;
+    expected += i % 9 == 8 || last ? '\n' : ' ';
+  }
+  wemtest::Result got = wemtest::runwem({"-t", "-nj"}, doc);
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ("", got.err);
+  EXPECT_TRUE(wemtest::samebytes("output", expected, got.out));
+}
 
 }  // namespace
