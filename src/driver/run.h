@@ -123,6 +123,7 @@ struct FormatEnv {
   int32_t ce;    // centre count
   int32_t jdir;  // justify direction: 0 off, -1 or 1 the direction of the next pass
   Variable* locals;
+  Variable* sp;    // the "_sp" local among them once page assembly has looked it up
   uint32_t oattr;  // output attribute: the attribute in force at the end of `out`
   uint32_t attr;   // current attribute word
   bool outfull;    // the line in `out` was cut short: nothing more is appended to it
