@@ -162,11 +162,13 @@ const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   int32_t len = t->len;
   int32_t most = static_cast<int32_t>(std::min<ptrdiff_t>(kRunBytes, env->poolend - text - 1));
   int32_t room = std::max(most - len, 0) / 2;  // characters the run has room for
-  const char* q = p;
-  for (int32_t n = 0; n < room && joinsrun(q, raw); n++) q += 2;
-  int32_t joined = static_cast<int32_t>((q - p) / 2);
+  int32_t joined = 0;
+  // Each character is copied as it is taken, in one move of its two bytes: runs are short and
+  // of every length, which a copy of the whole run would have to tell apart.
+  for (; joined < room && joinsrun(p + 2 * joined, raw); joined++) {
+    std::memcpy(text + len + 2 * joined, p + 2 * joined, 2);
+  }
   if (joined == 0) return p;
-  copybytes(text + len, p, static_cast<size_t>(q - p));
   len += 2 * joined;
   text[len] = '\0';
   t->len = len;
@@ -176,7 +178,7 @@ const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   size_t each = sizeof(Token) + 3;
   r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(each * joined)));
   r.mem.blocks = wrapadd(r.mem.blocks, joined);
-  return q;
+  return p + 2 * joined;
 }
 
 // A token that characters glued to it may join: a bare double-byte one of class 0 (a run or a
