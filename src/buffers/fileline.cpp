@@ -2,8 +2,14 @@
 // A carriage return right before the line feed that ends a line is not part of the line. With
 // -u the file is UTF-8: a line is read ahead from the file, decoded, and delivered in pieces of
 // at most the room asked for, whole characters only, so the room limits the internal line, not
-// the UTF-8 one. The position of a file read ahead is where its undelivered bytes start, so that
-// a seek back to a position taken between two pieces goes on with the second piece.
+// the UTF-8 one. Without -u a regular file is read ahead in blocks, and each line is cut from
+// the block as a line read from the stream itself would be, at its line feed or where the room
+// ends; anything else is read from the stream line by line. The position of a file read ahead
+// is where its undelivered bytes start, so that a seek back to a position taken between two
+// pieces goes on with the second piece.
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstring>
 
 #include "buffers/internal.h"
@@ -13,6 +19,38 @@ namespace {
 
 // Bytes read ahead at a time from a line longer than that.
 constexpr size_t kChunk = 4096;
+
+// Bytes read ahead at a time from a regular file without -u.
+constexpr size_t kBlock = 65536;
+
+bool regularfile(std::FILE* f) {
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The reading state of a file source, made at its first read. Standard input is never read
+// ahead in blocks: the operator's pause reads its next line from it.
+PendingLine& pending(Run& r, std::FILE* f) {
+  Edges& e = r.edges;
+  if (e.lastfile == f) return *e.last;
+  auto [at, made] = e.files.try_emplace(f);
+  if (made && !r.settings.utf8) at->second.blocks = f != r.io.in && regularfile(f);
+  e.lastfile = f;
+  e.last = &at->second;
+  return at->second;
+}
+
+// Bytes read from the file and not yet delivered.
+size_t held(const PendingLine& p) {
+  return (p.blocks ? p.end : p.bytes.size()) - p.pos;
+}
+
+// The reading state of a file source that has been read, or none.
+const PendingLine* found(const Run& r, std::FILE* f) {
+  if (r.edges.lastfile == f) return r.edges.last;
+  auto at = r.edges.files.find(f);
+  return at == r.edges.files.end() ? nullptr : &at->second;
+}
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
@@ -66,7 +104,7 @@ void fill(PendingLine& p, std::FILE* f) {
 }
 
 char* utf8gets(Run& r, char* dest, int room, std::FILE* f) {
-  PendingLine& p = r.edges.files[f];
+  PendingLine& p = pending(r, f);
   size_t limit = static_cast<size_t>(room) - 1;
   size_t made = 0;
   if (p.pos == p.bytes.size()) fill(p, f);
@@ -85,11 +123,72 @@ char* utf8gets(Run& r, char* dest, int room, std::FILE* f) {
   return made > 0 || limit == 0 ? dest : nullptr;
 }
 
+// Reads the next block of the file, once every byte held has been delivered; false when the
+// file gave none. The stream notes the end of the file only when a read finds nothing more to
+// deliver, as a read of the stream itself would: a block cut short by the end leaves no note.
+bool readblock(PendingLine& p, std::FILE* f) {
+  if (p.bytes.size() < kBlock) p.bytes.resize(kBlock);
+  size_t n = fread_unlocked(p.bytes.data(), 1, kBlock, f);
+  p.pos = 0;
+  p.end = n;
+  if (n > 0 && feof_unlocked(f) && !ferror_unlocked(f)) clearerr_unlocked(f);
+  return n > 0;
+}
+
+// The next byte held, reading a block when none is; EOF at the end of the file.
+int peekbyte(PendingLine& p, std::FILE* f) {
+  if (p.pos == p.end && !readblock(p, f)) return EOF;
+  return static_cast<unsigned char>(p.bytes[p.pos]);
+}
+
+// As fgets: at most room - 1 bytes, up to and with the first line feed; none at the end of the
+// file or after a failed read.
+char* blockgets(PendingLine& p, char* dest, int room, std::FILE* f) {
+  size_t limit = static_cast<size_t>(room) - 1;
+  size_t made = 0;
+  while (made < limit && (p.pos < p.end || readblock(p, f))) {
+    const char* from = p.bytes.data() + p.pos;
+    size_t look = std::min(p.end - p.pos, limit - made);
+    const void* feed = std::memchr(from, '\n', look);
+    size_t take =
+        feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - from) + 1 : look;
+    std::memcpy(dest + made, from, take);
+    made += take;
+    p.pos += take;
+    if (feed != nullptr) break;
+  }
+  if (room == 1) {
+    dest[0] = '\0';
+    return dest;
+  }
+  if (made == 0 || ferror_unlocked(f)) return nullptr;
+  dest[made] = '\0';
+  return dest;
+}
+
+// dropcr for a line cut from the block: the byte after a full room is looked at in the block.
+void dropblockcr(PendingLine& p, char* line, int room, std::FILE* f) {
+  size_t n = std::strlen(line);
+  if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
+    line[n - 2] = '\n';
+    line[n - 1] = '\0';
+  } else if (room >= 2 && line[room - 2] == '\r' && peekbyte(p, f) == '\n') {
+    line[room - 2] = '\n';
+    p.pos++;
+  }
+}
+
 }  // namespace
 
 char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   if (r.settings.utf8) return utf8gets(r, dest, room, f);
   if (room >= 2) dest[room - 2] = '\0';
+  PendingLine& p = pending(r, f);
+  if (p.blocks) {
+    char* got = blockgets(p, dest, room, f);
+    if (got != nullptr) dropblockcr(p, dest, room, f);
+    return got;
+  }
   char* got = fgets_unlocked(dest, room, f);
   if (got != nullptr) dropcr(dest, room, f);
   return got;
@@ -97,32 +196,46 @@ char* filegets(Run& r, char* dest, int room, std::FILE* f) {
 
 long filetell(Run& r, std::FILE* f) {
   long at = std::ftell(f);
-  if (at < 0 || !r.settings.utf8) return at;
-  auto found = r.edges.files.find(f);
-  if (found == r.edges.files.end()) return at;
-  const PendingLine& p = found->second;
-  size_t held = p.bytes.size() - p.pos;
-  if (held == 0) return at;
-  return at - static_cast<long>(held) - (p.dropped ? 1 : 0);
+  const PendingLine* p = found(r, f);
+  if (at < 0 || p == nullptr) return at;
+  size_t n = held(*p);
+  if (n == 0) return at;
+  return at - static_cast<long>(n) - (p->dropped ? 1 : 0);
 }
 
 bool fileheld(Run& r, std::FILE* f) {
-  auto found = r.edges.files.find(f);
-  return found != r.edges.files.end() && found->second.pos < found->second.bytes.size();
+  const PendingLine* p = found(r, f);
+  return p != nullptr && held(*p) > 0;
+}
+
+bool fileseekheld(Run& r, std::FILE* f, long offset) {
+  auto at = r.edges.files.find(f);
+  if (at == r.edges.files.end() || !at->second.blocks) return false;
+  PendingLine& p = at->second;
+  long end = std::ftell(f);
+  long start = end - static_cast<long>(p.end);
+  if (end < 0 || offset < start || offset > end) return false;
+  p.pos = static_cast<size_t>(offset - start);
+  return true;
 }
 
 void fileseeked(Run& r, std::FILE* f) {
-  auto found = r.edges.files.find(f);
-  if (found == r.edges.files.end()) return;
-  PendingLine& p = found->second;
-  p.bytes.clear();
+  auto at = r.edges.files.find(f);
+  if (at == r.edges.files.end()) return;
+  PendingLine& p = at->second;
+  if (!p.blocks) p.bytes.clear();  // a block keeps its room for the next
   p.pos = 0;
+  p.end = 0;
   p.more = false;
   p.dropped = false;
 }
 
 void fileclosed(Run& r, std::FILE* f) {
   r.edges.files.erase(f);
+  if (r.edges.lastfile == f) {
+    r.edges.lastfile = nullptr;
+    r.edges.last = nullptr;
+  }
 }
 
 }  // namespace wem

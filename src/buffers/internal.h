@@ -20,5 +20,9 @@ char* filegets(Run& r, char* dest, int room, std::FILE* f);
 long filetell(Run& r, std::FILE* f);
 bool fileheld(Run& r, std::FILE* f);
 void fileseeked(Run& r, std::FILE* f);
+// A seek to an offset from the start that lies within the block read ahead: the reading goes
+// on from there without a read of the file (a loop seeks back to its start at every round).
+// False when the offset lies outside the block, or the file is not read ahead in blocks.
+bool fileseekheld(Run& r, std::FILE* f, long offset);
 
 }  // namespace wem

@@ -178,6 +178,7 @@ int workseek(Run& r, Stream handle, long offset, int mode) {
   settle(r, handle, t);
   positioned(t);
   std::clearerr(t.file);
+  if (handle.id == 0 && mode == kSeekStart && fileseekheld(r, t.file, offset)) return 0;
   static const int whence[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (std::fseek(t.file, offset, whence[mode]) != 0) return -1;
   if (handle.id == 0) fileseeked(r, t.file);

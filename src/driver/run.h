@@ -123,6 +123,7 @@ struct FormatEnv {
   int32_t ce;    // centre count
   int32_t jdir;  // justify direction: 0 off, -1 or 1 the direction of the next pass
   Variable* locals;
+  Variable* sp;    // the "_sp" local among them once page assembly has looked it up
   uint32_t oattr;  // output attribute: the attribute in force at the end of `out`
   uint32_t attr;   // current attribute word
   bool outfull;    // the line in `out` was cut short: nothing more is appended to it
@@ -285,20 +286,27 @@ struct WorkStore {
   std::map<uint32_t, WorkBuffer*> byid;
 };
 
-// A file source read in UTF-8: what has been read of its current line and not yet delivered.
+// A file source read ahead: read in UTF-8, what has been read of its current line and not yet
+// delivered; read without -u, a block of the file (for a regular file other than standard
+// input, which the operator's pause reads too).
 struct PendingLine {
   std::string bytes;
   size_t pos = 0;        // first byte not yet delivered
   bool more = false;     // the line goes on in the file after the bytes held
   bool dropped = false;  // the carriage return before the held line feed was taken out
   bool started = false;  // a read was made: a byte-order mark is looked for before the first
+  bool blocks = false;   // without -u: the file is read ahead in blocks
+  size_t end = 0;        // the end of the block read into `bytes`, which keeps its size
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources
-// being read, what decoding met on the line being read, and the text being written out.
+// being read (with or without -u), what decoding met on the line being read, and the text being
+// written out. The file read last is kept at hand, as most lines come from the same file.
 struct Edges {
   UserArea area;
   std::unordered_map<std::FILE*, PendingLine> files;
+  std::FILE* lastfile = nullptr;
+  PendingLine* last = nullptr;
   DecodeNotes notes;
   std::string out;
 };

@@ -336,7 +336,7 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
   int pos = direct ? setline<true>(r, env, indent, m.last, m.pieces, s)
                    : setline<false>(r, env, indent, m.last, m.pieces, s);
   pos = pad(env, pos);
-  pos = putspace(r, env, pos, 0, 0);
+  if (!direct) pos = putspace(r, env, pos, 0, 0);  // a direct line has no attribute to close
   env->out[pos] = '\0';
   if (r.settings.debug) {
     diagf(r, "wrap: ");

@@ -57,6 +57,19 @@ bool written(Run& r, FormatEnv* env) {
   return env->pn >= r.settings.firstpage && env->pn <= r.settings.lastpage;
 }
 
+// `_sp`, the count of blank lines just placed, of the current environment (none without one).
+// Page assembly sets it at every line, so its variable is looked up once per environment.
+Variable* blanks(Run& r) {
+  FormatEnv* cur = r.envs.cur;
+  if (cur == nullptr) return nullptr;
+  if (cur->sp == nullptr) cur->sp = localvar(r, "_sp");
+  return cur->sp;
+}
+
+void setblanks(Run& r, int32_t value) {
+  if (Variable* sp = blanks(r)) sp->value = value;
+}
+
 int64_t lastbody(const FormatEnv* env) {
   return static_cast<int64_t>(env->pl) - kFrameLines;
 }
@@ -121,7 +134,7 @@ void makeroom(Run& r, FormatEnv* env, int32_t n) {
   if (env->cl == 0) {
     if (written(r, env)) pageedge(r, env, false);
     env->cl = kFrameLines;
-    setvar(r, "_sp", 0);
+    setblanks(r, 0);
   }
 }
 
@@ -147,7 +160,7 @@ void place(Run& r, FormatEnv* env, bool bare) {
     diagf(r, "putbuf");
     dumpline(r, r.io.diag, env->out);
   }
-  setvar(r, "_sp", blank ? wrapadd(getvar(r, "_sp"), 1) : 0);
+  if (Variable* sp = blanks(r)) sp->value = blank ? wrapadd(sp->value, 1) : 0;
   if (paged) env->cl = wrapadd(env->cl, n);
   if (shown) writebody(r, env);
   if (paged && env->cl == lastbody(env)) {
@@ -157,7 +170,7 @@ void place(Run& r, FormatEnv* env, bool bare) {
     }
     env->pn = wrapadd(env->pn, 1);
     env->cl = 0;
-    setvar(r, "_sp", 0);
+    setblanks(r, 0);
   }
   ithook(r, env);
 }

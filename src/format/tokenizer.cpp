@@ -145,6 +145,14 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
   s.spacing = breakclass(t) < kClassPunctuation ? -1 : 0;
 }
 
+// A character at p that a run may take: a bare double-byte character of class 0, which is not
+// the full-width space outside raw mode. Only characters whose lead byte is 0x81 have a class
+// or are the space, so most are told by their lead byte alone.
+bool joinsrun(const char* p, bool raw) {
+  if (!isleadbyte(p[0]) || p[1] == '\0') return false;
+  return p[0] != '\x81' || (textclass(p, 2, kTokDouble) == 0 && (raw || !isfullspace(p)));
+}
+
 // Adds the characters from p on to the run t, a bare token of class 0 at the end of the pool,
 // while they are glued to it and it may grow: bare characters of class 0 (a full-width space
 // only in raw mode, where it is a character), up to the longest run, in the room the pool has
@@ -153,16 +161,15 @@ const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   char* text = t->text;
   int32_t len = t->len;
   int32_t most = static_cast<int32_t>(std::min<ptrdiff_t>(kRunBytes, env->poolend - text - 1));
-  const char* q = p;
-  while (len + 2 <= most && isleadbyte(q[0]) && q[1] != '\0' && textclass(q, 2, kTokDouble) == 0 &&
-         (raw || !isfullspace(q))) {
-    text[len] = q[0];
-    text[len + 1] = q[1];
-    len += 2;
-    q += 2;
+  int32_t room = std::max(most - len, 0) / 2;  // characters the run has room for
+  int32_t joined = 0;
+  // Each character is copied as it is taken, in one move of its two bytes: runs are short and
+  // of every length, which a copy of the whole run would have to tell apart.
+  for (; joined < room && joinsrun(p + 2 * joined, raw); joined++) {
+    std::memcpy(text + len + 2 * joined, p + 2 * joined, 2);
   }
-  int32_t joined = static_cast<int32_t>((q - p) / 2);
   if (joined == 0) return p;
+  len += 2 * joined;
   text[len] = '\0';
   t->len = len;
   t->pieces = static_cast<uint16_t>(t->pieces + joined);
@@ -171,7 +178,7 @@ const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   size_t each = sizeof(Token) + 3;
   r.mem.total = wrapadd(r.mem.total, static_cast<int32_t>(static_cast<uint32_t>(each * joined)));
   r.mem.blocks = wrapadd(r.mem.blocks, joined);
-  return q;
+  return p + 2 * joined;
 }
 
 // A token that characters glued to it may join: a bare double-byte one of class 0 (a run or a

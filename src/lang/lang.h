@@ -60,6 +60,9 @@ int callhook(Run& r, FormatEnv* env, const char* name, const char* arg);
 int32_t getvar(Run& r, const char* name);
 int32_t setvar(Run& r, const char* name, int32_t value);
 Variable* findvar(Run& r, const char* name);
+// The current environment's local variable of this name (beginning with "_"), made with the
+// value 0 when it has none yet, as setvar would make it; none without a current environment.
+Variable* localvar(Run& r, const char* name);
 void freelocals(Run& r, FormatEnv* env);
 
 // Expression evaluator.

@@ -200,6 +200,14 @@ int32_t setvar(Run& r, const char* name, int32_t value) {
   return value;
 }
 
+Variable* localvar(Run& r, const char* name) {
+  FormatEnv* cur = r.envs.cur;
+  if (cur == nullptr) return nullptr;
+  Variable* p = findlocal(cur, name);
+  if (p == nullptr) p = cur->locals = newvariable(r, name, 0, cur->locals);
+  return p;
+}
+
 void freelocals(Run& r, FormatEnv* env) {
   if (env == nullptr) return;
   for (Variable* p = env->locals; p != nullptr;) {
@@ -209,6 +217,7 @@ void freelocals(Run& r, FormatEnv* env) {
     p = next;
   }
   env->locals = nullptr;
+  env->sp = nullptr;
 }
 
 }  // namespace wem

@@ -33,6 +33,14 @@ const std::array<bool, 256> kOrdinary = [] {
   return t;
 }();
 
+// Second bytes that stop a stretch of double-byte characters: the end of the text, and the
+// escape byte, which makes the line no plain one.
+const std::array<bool, 256> kEndsPair = [] {
+  std::array<bool, 256> t{};
+  t['\0'] = t['\v'] = true;
+  return t;
+}();
+
 // The end of the stretch of ordinary cells from p; `end` is the end of the text. Eight bytes
 // are passed at once while they are all printable ASCII (0x20 to 0x7F), which one test on the
 // word tells: no byte has its high bit, and none borrows when 0x20 is taken from each.
@@ -49,21 +57,71 @@ const char* skipordinary(const char* p, const char* end) {
   return p;
 }
 
+// True when a byte below 0x20 (a line feed, an escape, a form feed or another control
+// character) is among the n bytes at p. Eight bytes are tested at once: only a byte below 0x20
+// borrows when 0x20 is taken from it while its high bit is clear, and no borrow passes on
+// from a byte that is not below 0x20.
+bool hascontrol(const char* p, size_t n) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (((w - 0x20 * kOnes) & ~w & kHighs) != 0) return true;
+  }
+  for (; i < n; i++) {
+    if (static_cast<unsigned char>(p[i]) < 0x20) return true;
+  }
+  return false;
+}
+
+// True when the byte at `at` is the second byte of a pair: the lead bytes right before it are
+// an odd number. A character starts after the last byte before them that is no lead byte,
+// whether that byte stood alone or ended a pair, and from there the lead bytes pair up.
+bool secondofpair(const char* line, size_t at) {
+  size_t leads = 0;
+  while (leads < at && isleadbyte(line[at - leads - 1])) leads++;
+  return leads % 2 != 0;
+}
+
+// The usual formatted line: no control character but the line feed that ends it, which is no
+// pair's second byte. The pass over it comes to the same whatever its text: the line feed sets
+// the column back to 0 and the character mode to one-byte, and counts one line.
+bool simpleline(const char* line, size_t len) {
+  return len > 0 && line[len - 1] == '\n' && !hascontrol(line, len - 1) &&
+         !secondofpair(line, len - 1);
+}
+
+void writeplain(Run& r, const char* line, size_t len, Stream stream) {
+  if (r.settings.utf8)
+    pututf8(r, line, len, stream);
+  else
+    workwrite(r, line, len, stream);
+}
+
 // The main pass of a plain line in one write. Writes and counts exactly what the cell-by-cell
 // pass would: every cell up to the first line feed, then that line feed. A line with an
 // attribute escape anywhere (even as the second byte of a pair) is not plain: false, and
 // nothing is written or counted.
 bool fastpass(Run& r, const char* line, Stream stream) {
+  size_t len = std::strlen(line);
+  if (simpleline(line, len)) {
+    writeplain(r, line, len, stream);
+    r.dev.putcc = 0;
+    r.dev.putlc = wrapadd(r.dev.putlc, 1);
+    r.dev.kjmode = kKjSingle;
+    return true;
+  }
   int32_t cc = r.dev.putcc;
   int32_t lc = r.dev.putlc;
   int32_t kj = r.dev.kjmode;
-  const char* end = line + std::strlen(line);
+  const char* end = line + len;
   const char* p = line;
   while (*p && *p != '\n') {
     const char* run = p;
-    for (; isleadbyte(*p) && p[1]; p += 2) {
-      if (p[1] == '\v') return false;
-    }
+    while (isleadbyte(p[0]) && !kEndsPair[static_cast<unsigned char>(p[1])]) p += 2;
+    if (isleadbyte(p[0]) && p[1] == '\v') return false;
     if (p != run) {  // a stretch of double-byte characters, two cells each
       cc = wrapadd(cc, static_cast<int32_t>(static_cast<uint32_t>(p - run)));
       kj = kKjDouble;
@@ -92,10 +150,7 @@ bool fastpass(Run& r, const char* line, Stream stream) {
     p++;
   }
   if (*p != 0 && std::memchr(p, '\v', static_cast<size_t>(end - p)) != nullptr) return false;
-  if (r.settings.utf8)
-    pututf8(r, line, static_cast<size_t>(p - line), stream);
-  else
-    workwrite(r, line, static_cast<size_t>(p - line), stream);
+  writeplain(r, line, static_cast<size_t>(p - line), stream);
   r.dev.putcc = cc;
   r.dev.putlc = lc;
   r.dev.kjmode = kj;

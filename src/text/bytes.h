@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,10 +15,18 @@ namespace wem {
 
 // Characters.
 
+// The Shift-JIS lead bytes, 0x81 to 0x9F and 0xE0 to 0xFC, as a table: the loops over Japanese
+// text test every other byte, and one load costs less than two range tests.
+inline constexpr std::array<bool, 256> kLeadBytes = [] {
+  std::array<bool, 256> t{};
+  for (int b = 0x81; b <= 0x9F; b++) t[b] = true;
+  for (int b = 0xE0; b <= 0xFC; b++) t[b] = true;
+  return t;
+}();
+
 // True for a Shift-JIS lead byte; it always takes the byte after it.
 inline bool isleadbyte(int c) {
-  unsigned char b = static_cast<unsigned char>(c);
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return kLeadBytes[static_cast<unsigned char>(c)];
 }
 
 // An attribute escape: the byte 0x0B ('\v') and eight hexadecimal digits, one 32-bit attribute

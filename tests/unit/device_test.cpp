@@ -122,6 +122,18 @@ TEST_F(Output, FastAndCellPassesAgree) {
       // a lead byte takes the line feed with it
       {.line = "\x82\n", .bytes = "\x82\n", .putcc = 7, .putlc = 3, .kjmode = -1},
       {.line = "\n", .bytes = "\n", .putcc = 0, .putlc = 4, .kjmode = 0},
+      // lead bytes before the line feed: an even number pair up among themselves, an odd
+      // number leaves the last one to take the line feed
+      {.line = "\x82\x82\n", .bytes = "\x82\x82\n", .putcc = 0, .putlc = 4, .kjmode = 0},
+      {.line = "\x82\x82\x82\n", .bytes = "\x82\x82\x82\n", .putcc = 9, .putlc = 3, .kjmode = -1},
+      {.line = "a\x82\n", .bytes = "a\x82\n", .putcc = 8, .putlc = 3, .kjmode = -1},
+      // control characters past the first eight bytes, and a line feed taken by a lead byte
+      {.line = "abcdefghi\fjk\n", .bytes = "abcdefghi\fjk\n", .putcc = 0, .putlc = 1, .kjmode = 0},
+      {.line = "abcdefgh\x82\nxyz\n",
+       .bytes = "abcdefgh\x82\nxyz\n",
+       .putcc = 0,
+       .putlc = 4,
+       .kjmode = 0},
   };
   for (int debug : {0, -1}) {
     for (const auto& c : cases) {

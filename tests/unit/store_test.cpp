@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "buffers/buffers.h"
 #include "commands/internal.h"
@@ -383,6 +384,64 @@ TEST_F(Store, PlainStreamsUseTheOrdinaryFileOperations) {
   EXPECT_EQ(0, wem::workputs(r_, "dropped", none));
   EXPECT_EQ(nullptr, wem::workgets(r_, line, sizeof line, none));
   EXPECT_TRUE(wem::workeof(r_, none));
+}
+
+// A regular file read as a source is read ahead in blocks of 64 KiB, yet its lines come as a
+// line-by-line read of the stream would cut them: a piece that fills the room and ends in a
+// carriage return takes the line feed after it, here from the next block; positions are those
+// of the bytes delivered; the end of the file is noted only once a read finds nothing more.
+TEST_F(Store, FileSourcesAreCutIntoLinesAsTheStreamWouldCutThem) {
+  std::FILE* f = std::tmpfile();
+  std::string a(65535, 'a');
+  std::fputs((a + "\r\nz\n").c_str(), f);
+  std::rewind(f);
+  Stream p = wem::plainstream(f);
+  std::string line(4097, '\0');
+  for (int piece = 0; piece < 15; piece++) {
+    ASSERT_NE(nullptr, wem::workgets(r_, line.data(), 4097, p));
+    ASSERT_EQ(std::string(4096, 'a'), line.c_str()) << "piece " << piece;
+  }
+  ASSERT_NE(nullptr, wem::workgets(r_, line.data(), 4097, p));
+  EXPECT_EQ(std::string(4095, 'a') + "\n", line.c_str());
+  EXPECT_EQ(65537, wem::worktell(r_, p));
+  EXPECT_STREQ("z\n", wem::workgets(r_, line.data(), 4097, p));
+  EXPECT_FALSE(wem::workeof(r_, p)) << "the last line feed read, the end not yet met";
+  EXPECT_EQ(nullptr, wem::workgets(r_, line.data(), 4097, p));
+  EXPECT_TRUE(wem::workeof(r_, p));
+  EXPECT_EQ(0, wem::workseek(r_, p, 65537, 0)) << "within the block held";
+  EXPECT_STREQ("z\n", wem::workgets(r_, line.data(), 4097, p));
+  EXPECT_EQ(0, wem::workseek(r_, p, 61441, 0)) << "before it";
+  ASSERT_NE(nullptr, wem::workgets(r_, line.data(), 4097, p));
+  EXPECT_EQ(std::string(4094, 'a') + "\n", line.c_str()) << "CR LF within the room";
+  EXPECT_EQ(65537, wem::worktell(r_, p));
+  wem::fileclosed(r_, f);
+  std::fclose(f);
+
+  // A line feed split from its carriage return by the end of a block is found in the next.
+  f = std::tmpfile();
+  std::string lines = std::string(65533, 'b') + "\n" + "c\r\nd";
+  std::fputs(lines.c_str(), f);
+  std::rewind(f);
+  p = wem::plainstream(f);
+  std::string got;
+  std::vector<char> big(70000);
+  while (wem::workgets(r_, big.data(), static_cast<int>(big.size()), p)) got += big.data();
+  EXPECT_EQ(std::string(65533, 'b') + "\nc\nd", got);
+  wem::fileclosed(r_, f);
+  std::fclose(f);
+}
+
+// Standard input is read line by line: the operator's pause reads the line after it.
+TEST_F(Store, StandardInputIsNotReadAhead) {
+  r_.io.in = std::tmpfile();
+  std::fputs("one\ntwo\n", r_.io.in);
+  std::rewind(r_.io.in);
+  char line[16];
+  EXPECT_STREQ("one\n", wem::workgets(r_, line, sizeof line, wem::plainstream(r_.io.in)));
+  EXPECT_EQ('t', std::getc(r_.io.in));
+  wem::fileclosed(r_, r_.io.in);
+  std::fclose(r_.io.in);
+  r_.io.in = nullptr;
 }
 
 // The blank padding of a joined column: blanks as wide as the line, tabs kept.
