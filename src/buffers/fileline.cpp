@@ -141,8 +141,21 @@ int peekbyte(PendingLine& p, std::FILE* f) {
   return static_cast<unsigned char>(p.bytes[p.pos]);
 }
 
-// As fgets: at most room - 1 bytes, up to and with the first line feed; none at the end of the
-// file or after a failed read.
+// A line cut from the block that ends in CR LF loses the carriage return; a line that filled
+// the room with a carriage return last takes the line feed after it, looked at in the block.
+// The line's length is known, so it is not measured again.
+void dropblockcr(PendingLine& p, char* line, size_t made, size_t limit, std::FILE* f) {
+  if (made >= 2 && line[made - 2] == '\r' && line[made - 1] == '\n') {
+    line[made - 2] = '\n';
+    line[made - 1] = '\0';
+  } else if (made == limit && line[made - 1] == '\r' && peekbyte(p, f) == '\n') {
+    line[made - 1] = '\n';
+    p.pos++;
+  }
+}
+
+// As fgets and dropcr: at most room - 1 bytes, up to and with the first line feed, a carriage
+// return before that line feed dropped; none at the end of the file or after a failed read.
 char* blockgets(PendingLine& p, char* dest, int room, std::FILE* f) {
   size_t limit = static_cast<size_t>(room) - 1;
   size_t made = 0;
@@ -163,32 +176,17 @@ char* blockgets(PendingLine& p, char* dest, int room, std::FILE* f) {
   }
   if (made == 0 || ferror_unlocked(f)) return nullptr;
   dest[made] = '\0';
+  dropblockcr(p, dest, made, limit, f);
   return dest;
-}
-
-// dropcr for a line cut from the block: the byte after a full room is looked at in the block.
-void dropblockcr(PendingLine& p, char* line, int room, std::FILE* f) {
-  size_t n = std::strlen(line);
-  if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
-    line[n - 2] = '\n';
-    line[n - 1] = '\0';
-  } else if (room >= 2 && line[room - 2] == '\r' && peekbyte(p, f) == '\n') {
-    line[room - 2] = '\n';
-    p.pos++;
-  }
 }
 
 }  // namespace
 
 char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   if (r.settings.utf8) return utf8gets(r, dest, room, f);
-  if (room >= 2) dest[room - 2] = '\0';
   PendingLine& p = pending(r, f);
-  if (p.blocks) {
-    char* got = blockgets(p, dest, room, f);
-    if (got != nullptr) dropblockcr(p, dest, room, f);
-    return got;
-  }
+  if (p.blocks) return blockgets(p, dest, room, f);
+  if (room >= 2) dest[room - 2] = '\0';
   char* got = fgets_unlocked(dest, room, f);
   if (got != nullptr) dropcr(dest, room, f);
   return got;
