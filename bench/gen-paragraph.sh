@@ -12,10 +12,4 @@ trap 'rm -rf "$tmp"' EXIT
 # A line beginning with a full stop would be a command: none of the licence does, but such a
 # line is left out all the same.
 sed -e 's/^[[:space:]]*//' -e '/^$/d' -e '/^\./d' "$text" > "$tmp/copy"
-size=$(stat -c %s "$tmp/copy")
-copies=$(((bytes + size - 1) / size))
-for ((i = 0; i < 32; i++)); do cat "$tmp/copy"; done > "$tmp/block"
-{
-  for ((i = 0; i < copies / 32; i++)); do echo "$tmp/block"; done
-  for ((i = 0; i < copies % 32; i++)); do echo "$tmp/copy"; done
-} | xargs -r cat
+"$(dirname "$0")/repeat.sh" "$tmp/copy" "$bytes"

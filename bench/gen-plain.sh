@@ -10,12 +10,4 @@ text=${WEM_BENCH_LICENCE:-/usr/share/common-licenses/GPL-3}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 { cat "$text"; echo; } > "$tmp/copy"
-size=$(stat -c %s "$tmp/copy")
-copies=$(((bytes + size - 1) / size))
-# Copies go out in blocks of 32 from one file, so a long document takes few processes and
-# few file openings.
-for ((i = 0; i < 32; i++)); do cat "$tmp/copy"; done > "$tmp/block"
-{
-  for ((i = 0; i < copies / 32; i++)); do echo "$tmp/block"; done
-  for ((i = 0; i < copies % 32; i++)); do echo "$tmp/copy"; done
-} | xargs -r cat
+"$(dirname "$0")/repeat.sh" "$tmp/copy" "$bytes"
