@@ -4,7 +4,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "text/bytes.h"
 
 namespace wem {

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
+#include "driver/suggest.h"
 #include "format/format.h"
 #include "lang/lang.h"
 

@@ -1,13 +1,15 @@
 // The hint for an unknown command: the commands and macros that its name may have meant, those
 // one edit away (a letter added, dropped, changed, or two neighbours swapped) or equal to it
 // but for case.
+#include "driver/suggest.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
 
 namespace wem {
 namespace {

@@ -58,8 +58,7 @@ const Fault kFaults[] = {
      .kind = kError},
     {.name = "macros defined in an included file, called from another",
      .args = {"-t", "doc.txt"},
-     .files = {{"doc.txt", ".so inc.txt\n.b\n"},
-               {"inc.txt", ".de a\n.zz\n.ed\n.de b\n.a\n.ed\n"}},
+     .files = {{"doc.txt", ".so inc.txt\n.b\n"}, {"inc.txt", ".de a\n.zz\n.ed\n.de b\n.a\n.ed\n"}},
      .native = "wem 2.233: macro(a:1)(1)(0)<>\n> macro(b:1)(1)\n>> doc.txt(2)\n" + kInvalidZz,
      .gnu = "inc.txt:2: error: invalid command:.zz\n"
             "inc.txt:5: note: in macro a called from here\n"
@@ -141,14 +140,14 @@ std::vector<Case> expand() {
         if (gnu) args.push_back("--diagnostics=gnu");
         args.insert(args.end(), f.args.begin(), f.args.end());
         int status = f.kind == kFatal ? 1 : strict ? f.kind : 0;
-        cases.push_back(Case{.name = f.name + (gnu ? ", gnu" : ", native") +
-                                     (strict ? ", strict" : ""),
-                             .args = args,
-                             .in = f.in,
-                             .out = f.out,
-                             .err = gnu ? f.gnu : f.native,
-                             .status = status,
-                             .files = f.files});
+        cases.push_back(
+            Case{.name = f.name + (gnu ? ", gnu" : ", native") + (strict ? ", strict" : ""),
+                 .args = args,
+                 .in = f.in,
+                 .out = f.out,
+                 .err = gnu ? f.gnu : f.native,
+                 .status = status,
+                 .files = f.files});
       }
     }
   }
@@ -212,8 +211,9 @@ TEST(Nesting, RunawayRecursionWritesABoundedMessage) {
         EXPECT_EQ(0u, r.err.find("doc.txt:2: error: macros, sources or blocks nested too deeply.\n"
                                  "doc.txt:2: note: in macro r called from here\n"));
         EXPECT_NE(std::string::npos, r.err.find("\nwem: note: ... ("));
-        std::string last = "doc.txt:2: note: in macro r called from here\n"
-                           "doc.txt:4: note: in macro r called from here\n";
+        std::string last =
+            "doc.txt:2: note: in macro r called from here\n"
+            "doc.txt:4: note: in macro r called from here\n";
         EXPECT_EQ(r.err.size() - last.size(), r.err.rfind(last));
       } else {
         // The twentieth source below is marked in full, the twenty-first with its count.
