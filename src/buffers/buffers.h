@@ -36,6 +36,10 @@ void workflush(Run& r, Stream handle);  // flush a plain stream
 WorkBuffer* workfind(Run& r, Stream handle);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
+// The stream through which an input is read as a document: the input itself when it can be
+// positioned, else a stream over every byte read from it, kept (keptinput.cpp). An owned input
+// is closed with that stream.
+std::FILE* keptinput(Run& r, std::FILE* in, bool owned);
 inline Stream plainstream(std::FILE* f) {
   return Stream{f, 0};
 }

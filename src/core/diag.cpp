@@ -263,9 +263,11 @@ void gnusay(Run& r, Level level, Source* at, const std::string& text) {
 }
 
 // A message without a place. In the program's own form its text is written as it is; in the
-// GNU form a leading "error: " gives way to the level.
+// GNU form a leading "error: " or "wem: " gives way to the level.
 std::string unlabelled(const std::string& text) {
-  return text.compare(0, 7, "error: ") == 0 ? text.substr(7) : text;
+  for (const char* label : {"error: ", "wem: "})
+    if (text.compare(0, std::strlen(label), label) == 0) return text.substr(std::strlen(label));
+  return text;
 }
 
 void plainsay(Run& r, Level level, const std::string& text) {

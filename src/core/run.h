@@ -181,6 +181,7 @@ struct Settings {
 // page buffer that stands in for the output stream while a page is captured.
 struct Io {
   std::FILE* in = nullptr;
+  std::FILE* doc = nullptr;  // standard input as the sources read it (keptinput)
   std::FILE* stdout_ = nullptr;
   std::FILE* stderr_ = nullptr;
   Stream out;                 // output stream (standard output, -o/-O file, or a buffer)

@@ -5,6 +5,7 @@
 #include "driver/entry.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <ctime>
@@ -38,7 +39,8 @@ void startup(Run& r) {
   initeval(r);
   initpage(r);
   definedate(r);
-  Source* base = opensource(r, "unnamed", plainstream(r.io.in));
+  r.io.doc = keptinput(r, r.io.in, false);
+  Source* base = opensource(r, "unnamed", plainstream(r.io.doc));
   r.sources.cur = base;
   r.sources.base = base;
   r.io.out = plainstream(r.io.stdout_);
@@ -66,6 +68,9 @@ void processinputs(Run& r) {
       plainf(r, Level::Error, "You must specify input file when you use -c.\n");
       return;
     }
+    // A user who forgot to name the document would otherwise wait on a silent terminal.
+    if (r.io.in != nullptr && isatty(fileno(r.io.in)))
+      plainf(r, Level::Note, "wem: reading the document from the terminal; end it with Ctrl-D\n");
     runsource(r, r.sources.base, r.envs.top);
     return;
   }
@@ -125,9 +130,11 @@ void finish(Run& r) {
 void release(Run& r) {
   for (Source* s = r.sources.cur; s != nullptr && s != s->link; s = s->link) {
     std::FILE* f = s->stream.file;
-    if (f != nullptr && f != r.io.in && s != r.sources.base) std::fclose(f);
+    if (f != nullptr && f != r.io.doc && s != r.sources.base) std::fclose(f);
     s->stream.file = nullptr;
   }
+  if (r.io.doc != nullptr && r.io.doc != r.io.in) std::fclose(r.io.doc);
+  r.io.doc = nullptr;
   for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {
     if (b->file != nullptr) std::fclose(b->file);
     b->file = nullptr;

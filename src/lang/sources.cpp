@@ -32,14 +32,14 @@ std::FILE* openfile(Run& r, const char* name) {
 Source* opensource(Run& r, const char* name, Stream stream) {
   Stream chosen;
   if (std::strcmp(name, "-") == 0) {
-    chosen = plainstream(r.io.in);
+    chosen = plainstream(r.io.doc);
   } else if (stream) {
     chosen = stream;
   } else {
-    std::FILE* f = openfile(r, name);
     // A positioning right after opening makes the stream keep count of its offset, so that the
-    // position taken at every macro call and .so needs no system call.
-    std::fseek(f, 0, SEEK_SET);
+    // position taken at every macro call and .so needs no system call. A pipe is kept as read.
+    std::FILE* f = openfile(r, name);
+    if (std::fseek(f, 0, SEEK_SET) != 0) f = keptinput(r, f, true);
     chosen = plainstream(f);
   }
   Source* s = static_cast<Source*>(getmem(r, sizeof(Source)));
@@ -57,7 +57,7 @@ Source* opensource(Run& r, const char* name, Stream stream) {
 void closesource(Run& r, Source* source, bool closestream) {
   if (!source) return;
   Stream s = source->stream;
-  if (closestream && s.file && s.id == 0 && s.file != r.io.in) {
+  if (closestream && s.file && s.id == 0 && s.file != r.io.doc) {
     fileclosed(r, s.file);
     std::fclose(s.file);
   }
