@@ -34,8 +34,7 @@ PendingLine& pending(Run& r, std::FILE* f) {
   Edges& e = r.edges;
   if (e.lastfile == f) return *e.last;
   auto [at, made] = e.files.try_emplace(f);
-  if (made && !r.settings.utf8)
-    at->second.blocks = f != r.io.in && f != r.io.doc && regularfile(f);
+  if (made && !r.settings.utf8) at->second.blocks = f != r.io.in && f != r.io.doc && regularfile(f);
   e.lastfile = f;
   e.last = &at->second;
   return at->second;
