@@ -33,7 +33,10 @@ int pututf8(Run& r, const char* text, size_t len, Stream stream) {
 void reportnotes(Run& r) {
   DecodeNotes& notes = r.edges.notes;
   if (!notes.invalid && notes.lost.empty()) return;
-  if (notes.invalid) warning(r, "invalid UTF-8 replaced by \x81\xAC");
+  if (notes.invalid && invalidline(r)) {
+    warning(r, "invalid UTF-8 replaced by \x81\xAC");
+    aftershown(r);
+  }
   for (char32_t c : notes.lost) {
     char message[64];
     std::snprintf(message, sizeof message, "no code left for U+%04X: replaced by \x81\xAC",

@@ -21,5 +21,10 @@ int pututf8(Run& r, const char* text, size_t len, Stream stream);
 // line) and characters replaced for want of a free code (once for the run each). Called when
 // the line has been counted, so the warning names it.
 void reportnotes(Run& r);
+// A line of the current source that was no UTF-8 is counted for its file: true while it is
+// among the first few, which are warned of one by one (hints.cpp); after the first of them,
+// the hint that the file looks like Shift-JIS when it does.
+bool invalidline(Run& r);
+void aftershown(Run& r);
 
 }  // namespace wem

@@ -111,8 +111,11 @@ char* utf8gets(Run& r, char* dest, int room, std::FILE* f) {
   for (;;) {
     size_t used = 0;
     size_t n = 0;
+    bool valid = !r.edges.notes.invalid;
     Decoded d = decodeutf8(r.edges.area, p.bytes.data() + p.pos, p.bytes.size() - p.pos, p.more,
                            dest + made, limit - made, used, n, r.edges.notes);
+    if (valid && r.edges.notes.invalid && p.shiftjis < 0)
+      p.shiftjis = looksshiftjis(p.bytes.data() + p.pos, used) ? 1 : 0;
     p.pos += used;
     made += n;
     if (d == Decoded::Full || !p.more) break;
@@ -120,7 +123,9 @@ char* utf8gets(Run& r, char* dest, int room, std::FILE* f) {
   }
   dest[made] = '\0';
   // As a plain read, an empty room gives an empty line and no room at the end nothing.
-  return made > 0 || limit == 0 ? dest : nullptr;
+  if (made > 0 || limit == 0) return dest;
+  fileended(r, p, f);
+  return nullptr;
 }
 
 // Reads the next block of the file, once every byte held has been delivered; false when the
@@ -185,10 +190,18 @@ char* blockgets(PendingLine& p, char* dest, int room, std::FILE* f) {
 char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   if (r.settings.utf8) return utf8gets(r, dest, room, f);
   PendingLine& p = pending(r, f);
-  if (p.blocks) return blockgets(p, dest, room, f);
-  if (room >= 2) dest[room - 2] = '\0';
-  char* got = fgets_unlocked(dest, room, f);
-  if (got != nullptr) dropcr(dest, room, f);
+  char* got;
+  if (p.blocks) {
+    got = blockgets(p, dest, room, f);
+  } else {
+    if (room >= 2) dest[room - 2] = '\0';
+    got = fgets_unlocked(dest, room, f);
+    if (got != nullptr) dropcr(dest, room, f);
+  }
+  if (got != nullptr)
+    lookedat(p, got, std::strlen(got));
+  else
+    fileended(r, p, f);
   return got;
 }
 

@@ -25,4 +25,10 @@ void fileseeked(Run& r, std::FILE* f);
 // False when the offset lies outside the block, or the file is not read ahead in blocks.
 bool fileseekheld(Run& r, std::FILE* f, long offset);
 
+// Hints on a missing or a needless -u (hints.cpp): a line delivered without -u is looked at;
+// the end of a file gives what it has to say; whether the bytes of a line read as Shift-JIS.
+void lookedat(PendingLine& p, const char* line, size_t len);
+void fileended(Run& r, PendingLine& p, std::FILE* f);
+bool looksshiftjis(const char* bytes, size_t len);
+
 }  // namespace wem

@@ -53,6 +53,10 @@ void plainf(Run& r, Level level, const char* format, ...) __attribute__((format(
 // A fatal error that a line of its own explains first (the GNU form writes that line alone).
 [[noreturn]] void fatalf(Run& r, const char* message, int code, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// A message about a whole file: "NAME: text" ("NAME: level: text" in the GNU form), the name
+// being the source's (standard input's as <stdin>).
+void filenote(Run& r, Level level, Source* at, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
 // printf-style write to the diagnostics stream: debug traces and reports that are no messages.
 void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
 bool gnuform(const Run& r);

@@ -366,6 +366,21 @@ void fatalf(Run& r, const char* message, int code, const char* format, ...) {
   fatal(r, message, code);
 }
 
+void filenote(Run& r, Level level, Source* at, const char* format, ...) {
+  if (r.io.diag == nullptr || at == nullptr) return;
+  va_list ap;
+  va_start(ap, format);
+  std::string text = vformat(format, ap);
+  va_end(ap);
+  tally(r, level);
+  bool input = at == r.sources.base || std::strcmp(at->name, "-") == 0;
+  std::string line = input ? "<stdin>" : at->name;
+  line += ": ";
+  if (r.messages.gnu) line += std::string(levelword(level)) + ": ";
+  line += text;
+  emit(r, r.io.diag, line.data(), line.size());
+}
+
 void bodyline(Run& r, long body, Source* from) {
   if (!r.messages.gnu) return;
   r.messages.bodies[body].lines.push_back(placeof(r, from));

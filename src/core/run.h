@@ -293,6 +293,15 @@ struct PendingLine {
   bool started = false;  // a read was made: a byte-order mark is looked for before the first
   bool blocks = false;   // without -u: the file is read ahead in blocks
   size_t end = 0;        // the end of the block read into `bytes`, which keeps its size
+  // What the file looks like, for the hints on the slip of a missing or a needless -u.
+  uint8_t need = 0;    // without -u: continuation bytes a UTF-8 sequence still needs
+  uint8_t low = 0x80;  // and the range its next byte must lie in
+  uint8_t high = 0xBF;
+  bool nonascii = false;  // without -u: bytes beyond ASCII were read
+  bool notutf8 = false;   // without -u: bytes that are no UTF-8 were read
+  bool ended = false;     // the end of the file was met: the hints have been given
+  int8_t shiftjis = -1;   // with -u: the first line that was no UTF-8 was Shift-JIS (1) or not
+  int32_t invalid = 0;    // with -u: lines that were no UTF-8
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources

@@ -226,4 +226,64 @@ TEST(Nesting, RunawayRecursionWritesABoundedMessage) {
   }
 }
 
+// Hints where the user slipped, on the diagnostics stream only: the output is the same with
+// them. A UTF-8 document read without -u is named once at its end; a Shift-JIS document read
+// with -u is named once at its first invalid line, and its warnings stop after three lines, the
+// end of the file counting the rest. A clean document gets none.
+const std::string kGeta = "\xE3\x80\x93";  // the replacement mark, in UTF-8
+const std::string kInvalid = "(28)<invalid UTF-8 replaced by " + kGeta + ">\n";
+
+const Case kHints[] = {
+    {.name = "UTF-8 read without -u",
+     .args = {"-t", "-nf", "doc.txt"},
+     .out = "caf\xC3\xA9\n",
+     .err = "doc.txt: looks like UTF-8; try -u\n",
+     .files = {{"doc.txt", "caf\xC3\xA9\n"}}},
+    {.name = "UTF-8 read without -u, gnu and strict",
+     .args = {"--strict", "--diagnostics=gnu", "-t", "-nf", "doc.txt"},
+     .out = "caf\xC3\xA9\n",
+     .err = "doc.txt: warning: looks like UTF-8; try -u\n",
+     .status = 2,
+     .files = {{"doc.txt", "caf\xC3\xA9\n"}}},
+    {.name = "UTF-8 through a pipe without -u",
+     .args = {"-t", "-nf"},
+     .in = "caf\xC3\xA9\n",
+     .out = "caf\xC3\xA9\n",
+     .err = "<stdin>: looks like UTF-8; try -u\n",
+     .pipein = true},
+    {.name = "ASCII alone is no hint",
+     .args = {"--strict", "-t", "doc.txt"},
+     .out = "plain\n",
+     .files = {{"doc.txt", "plain\n"}}},
+    {.name = "Shift-JIS without -u is no hint",
+     .args = {"--strict", "-t", "doc.txt"},
+     .out = "\x82\xA0\n",
+     .files = {{"doc.txt", "\x82\xA0\n"}}},
+    {.name = "UTF-8 with -u is no hint",
+     .args = {"--strict", "-u", "-t", "doc.txt"},
+     .out = "\xE3\x81\x82\n",
+     .files = {{"doc.txt", "\xE3\x81\x82\n"}}},
+    {.name = "a byte beyond UTF-8 among UTF-8 is no hint",
+     .args = {"-t", "-nf", "doc.txt"},
+     .out = "caf\xC3\xA9\n\xC3(\n",
+     .files = {{"doc.txt", "caf\xC3\xA9\n\xC3(\n"}}},
+};
+
+WEM_E2E_SUITE(Hints, kHints);
+
+TEST(Hints, ShiftJisReadWithUtf8IsNamedAndItsWarningsCounted) {
+  std::string doc = "a\n";
+  for (int i = 0; i < 5; i++) doc += "\x82\xA0\n";
+  wemtest::Result r =
+      wemtest::runcase(Case{.args = {"-u", "-t", "-nf", "doc.txt"}, .files = {{"doc.txt", doc}}});
+  EXPECT_EQ("wem 2.233: doc.txt(2)" + kInvalid + "doc.txt: looks like Shift-JIS; try without -u\n" +
+                "wem 2.233: doc.txt(3)" + kInvalid + "wem 2.233: doc.txt(4)" + kInvalid +
+                "doc.txt: 2 more lines of invalid UTF-8 replaced by " + kGeta + "\n",
+            r.err);
+  EXPECT_EQ(0, r.status);
+  // Each of the five lines is the mark of what could not be read, one line each.
+  EXPECT_EQ(6u, wemtest::occurrences(r.out, "\n"));
+  EXPECT_EQ(0u, r.out.find("a\n"));
+}
+
 }  // namespace

@@ -203,11 +203,12 @@ const Case kCases[] = {
      "",
      "x\n",
      "no/" + kSun + ".txt can't open.\n"},
+    // The document is UTF-8 read as bytes: the slip that the hint at its end names.
     {"-nu after -u reads bytes as they are",
      {"-u", "-nu", "-t", "-nf", "-nj", "doc.txt"},
      "",
      "\xC3\xA9\n",
-     "",
+     "doc.txt: looks like UTF-8; try -u\n",
      0,
      {{"doc.txt", "\xC3\xA9\n"}}},
 };
