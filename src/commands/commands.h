@@ -55,6 +55,7 @@ void cmdef(Run& r, FormatEnv* env, char* arg);
 
 // Text (text.cpp): a string token, the date, lines of hyphens, raw characters.
 void cmdsi(Run& r, FormatEnv* env, char* arg);
+void cmdlb(Run& r, FormatEnv* env, char* arg);
 void cmddy(Run& r, FormatEnv* env, char* arg);
 void cmdhl(Run& r, FormatEnv* env, char* arg);
 void cmdcw(Run& r, FormatEnv* env, char* arg);
@@ -71,8 +72,11 @@ void cmdso(Run& r, FormatEnv* env, char* arg);
 void cmdwm(Run& r, FormatEnv* env, char* arg);
 void cmdqu(Run& r, FormatEnv* env, char* arg);
 
-// Index and contents (indexcontents.cpp); .(t and .)t open and close contents capture.
+// Index and contents (indexcontents.cpp); .(t and .)t open and close contents capture; .tc
+// sets the whole document's contents where it stands, from the pass before.
 void cmdix(Run& r, FormatEnv* env, char* arg);
+void cmdik(Run& r, FormatEnv* env, char* arg);
+void cmdtc(Run& r, FormatEnv* env, char* arg);
 void cmdip(Run& r, FormatEnv* env, char* arg);
 void cmdopencontents(Run& r, FormatEnv* env, char* arg);
 void cmdclosecontents(Run& r, FormatEnv* env, char* arg);

@@ -51,6 +51,17 @@ inline void countmem(Run& r, size_t size) {
   r.mem.blocks = wrapadd(r.mem.blocks, 1);
 }
 
+// Passes for contents at the front (passes.cpp). startpass, at the start of a pass after the
+// first, discards output and messages until the first .tc (call it before the options and,
+// with `options` true, after them, with the run's standard error stream); contentshere, for .tc,
+// holds the output back from there on (false, with a warning, when the document cannot be read
+// again); endpass, at the end of a pass, writes what was held back or asks for another pass
+// (passes.again); releasepasses closes the pass's files however the run ended.
+void startpass(Run& r, std::FILE* err, bool options);
+bool contentshere(Run& r, FormatEnv* env);
+void endpass(Run& r, bool failed);
+void releasepasses(Run& r);
+
 // Source loop and line dispatch.
 void runsource(Run& r, Source* source, FormatEnv* env);
 void dispatchline(Run& r, FormatEnv* env);

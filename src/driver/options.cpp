@@ -30,7 +30,9 @@ bool isflag(const char* a) {
 // decoded, as the diagnostics stream encodes what it is given.
 void openoutput(Run& r, const char* name, bool binary) {
   if (r.io.outisfile) return;
-  std::FILE* f = std::fopen(name, binary ? "wb" : "w");
+  // A pass after the first adds to what the first pass wrote.
+  bool later = r.passes.number > 1;
+  std::FILE* f = std::fopen(name, later ? (binary ? "ab" : "a") : (binary ? "wb" : "w"));
   if (f == nullptr) {
     diagf(r, "%s can't open.\n", innertext(r, name).c_str());
     return;
@@ -42,7 +44,7 @@ void openoutput(Run& r, const char* name, bool binary) {
 
 void openreport(Run& r, const char* name) {
   if (r.io.diagisfile) return;
-  std::FILE* f = std::fopen(name, "w");
+  std::FILE* f = std::fopen(name, r.passes.number > 1 ? "a" : "w");
   if (f == nullptr) {
     std::fprintf(r.io.stderr_, "%s can't open.\n", name);
     return;
