@@ -6,8 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
@@ -71,6 +72,17 @@ void cmdif(Run& r, FormatEnv* env, char* arg);
 void cmdso(Run& r, FormatEnv* env, char* arg);
 void cmdwm(Run& r, FormatEnv* env, char* arg);
 void cmdqu(Run& r, FormatEnv* env, char* arg);
+
+// Passes for contents at the front (passes.cpp). startpass, at the start of a pass after the
+// first, discards output and messages until the first .tc (call it before the options and,
+// with `options` true, after them, with the run's standard error stream); contentshere, for .tc,
+// holds the output back from there on (false, with a warning, when the document cannot be read
+// again); endpass, at the end of a pass, writes what was held back or asks for another pass
+// (passes.again); releasepasses closes the pass's files however the run ended.
+void startpass(Run& r, std::FILE* err, bool options);
+bool contentshere(Run& r, FormatEnv* env);
+void endpass(Run& r, bool failed);
+void releasepasses(Run& r);
 
 // Index and contents (indexcontents.cpp); .(t and .)t open and close contents capture; .tc
 // sets the whole document's contents where it stands, from the pass before.

@@ -6,7 +6,6 @@
 
 #include "buffers/buffers.h"
 #include "commands/commands.h"
-#include "driver/driver.h"
 #include "format/format.h"
 
 namespace wem {

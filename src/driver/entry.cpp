@@ -14,11 +14,13 @@
 #include <utility>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "commands/commands.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -188,6 +190,7 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     }
   } catch (const FatalExit& e) {
     status = e.code;
+    if (r->interrupted && !r->settings.debug) workcleanup(*r);
     try {
       endpass(*r, true);
     } catch (const FatalExit&) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "core/run.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "text/bytes.h"

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/driver.h"
+#include "commands/commands.h"
+#include "core/core.h"
 
 namespace wem {
 namespace {
