@@ -143,6 +143,7 @@ constexpr const char* kUsage =
     "  -e n        write pages up to page number n\n"
     "  -ju         justify (the default)\n"
     "  -p          device output: hook macros and prologues (wem -p @pdf.mac doc)\n"
+    "  -m name     read the package @name.mac here (-m doc: the document package)\n"
     "  -t          no pagination: no headers, footers or page breaks\n"
     "  -nf         no fill: every input line is an output line\n"
     "  -nj         no justification\n"
@@ -182,6 +183,10 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       r.settings.inputs.push_back(std::string("-x ") + argv[++i] + "\n");
     } else if (!isflag(a)) {
       r.settings.inputs.emplace_back(a);
+    } else if (std::strcmp(a, "-m") == 0) {
+      // A package, read at this point as the searched name @name.mac.
+      if (i + 1 >= argc) fatal(r, "no name for -m.", 1);
+      r.settings.inputs.push_back(std::string("@") + argv[++i] + ".mac");
     } else if (std::strcmp(a, "-v") == 0) {
       diagf(r, "This is %s.\n", kBanner);
       return false;
