@@ -66,7 +66,7 @@ void runtext(Run& r, const std::string& item) {
 void processinputs(Run& r) {
   if (r.settings.inputs.empty()) {
     if (r.settings.pause) {
-      diagf(r, "You must specify input file when you use -c.\n");
+      plainf(r, Level::Error, "You must specify input file when you use -c.\n");
       return;
     }
     runsource(r, r.sources.base, r.envs.top);
@@ -205,7 +205,7 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   }
   release(*r);
   if (installed) restoreinterrupt(&previous);
-  return status;
+  return exitstatus(*r, status);
 }
 
 // A document that asks for its contents at the front is read again until they settle; standard
