@@ -154,6 +154,7 @@ struct Carry {
   long inputstart = -1;
   std::string records;
   Index index;
+  int worst = 0;
 };
 
 // One pass over the document; sets `again` when the document is to be read once more.
@@ -169,6 +170,7 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   r->passes.inputstart = carry.inputstart;
   r->passes.given = std::move(carry.records);
   r->passes.givenindex = std::move(carry.index);
+  r->messages.worst = carry.worst;  // messages written by an earlier pass count for --strict
   struct sigaction previous {};
   bool installed = false;
   int status = 0;
@@ -202,6 +204,7 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     carry.number++;
     carry.records = std::move(r->passes.made);
     carry.index = std::move(r->index);
+    carry.worst = r->messages.worst;
   }
   release(*r);
   if (installed) restoreinterrupt(&previous);
