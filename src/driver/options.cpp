@@ -172,7 +172,7 @@ constexpr const char* kUsage =
 // Where a searched name (@tty.mac) is looked for last, after MAC and PATH.
 void shippedline(Run& r) {
   const std::string& dir = r.settings.shippeddir;
-  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): %s\n",
+  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac, @doc.mac): %s\n",
                dir.empty() ? "not found beside the program or in its source tree" : dir.c_str());
 }
 
