@@ -142,8 +142,8 @@ std::string numbered(int first, int count, int perline) {
   return text;
 }
 
-// Without justification, 7-column words set 9 to a line of 72 columns (9 take 71, 10 would take 79) and
-// 5 to a line of 40 (5 take 39, 6 would take 47).
+// Without justification, 7-column words set 9 to a line of 72 columns (9 take 71, 10 would take 79)
+// and 5 to a line of 40 (5 take 39, 6 would take 47).
 constexpr int kWordsAt72 = 9;
 constexpr int kWordsAt40 = 5;
 
@@ -175,21 +175,20 @@ TEST(FillBacklog, LinesSetEarlyKeepTheLineLengthTheyWereSetWith) {
 }
 
 // The pool counts the chunks it holds, each given back at a break included: forty ordinary
-// paragraphs of 1,000 words, each taking several chunks and giving all but one back, leave the
-// count where it started, so a later paragraph of 1,000 words, far below the backlog, waits for
-// its break whole and is set at the line length it then has.
+// paragraphs of 1,000 words, each taking several chunks and giving all but one back at its
+// break, leave the count where it started. Each paragraph is far below the backlog, so it
+// waits for its break whole and is set at the line length it has then, 40, never at the 72 it
+// had while its text came in.
 TEST(FillBacklog, OrdinaryParagraphsNeverBringTheBacklogNearer) {
   constexpr int kParagraphs = 40;
   constexpr int kWords = 1000;
   std::string doc;
   std::string expected;
-  int first = 0;
-  for (int p = 0; p < kParagraphs; p++, first += kWords) {
-    doc += numbered(first, kWords, 7) + ".br\n";
-    expected += numbered(first, kWords, kWordsAt72);
+  for (int p = 0, first = 0; p < kParagraphs; p++, first += kWords + 1) {
+    doc += ".ex ll=72\n" + numbered(first, kWords, 7) + ".ex ll=40\n" +
+           numbered(first + kWords, 1, 1) + ".br\n";
+    expected += numbered(first, kWords + 1, kWordsAt40);
   }
-  doc += numbered(first, kWords, 7) + ".ex ll=40\n" + numbered(first + kWords, 1, 1);
-  expected += numbered(first, kWords + 1, kWordsAt40);
   wemtest::Result got = wemtest::runwem({"-t", "-nj"}, doc);
   EXPECT_EQ(0, got.status);
   EXPECT_EQ("", got.err);
