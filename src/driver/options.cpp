@@ -52,6 +52,18 @@ void openreport(Run& r, const char* name) {
   r.settings.report = -1;
 }
 
+// -T: the output device. pdf is the program's own PDF writer; ps and tty load the prologue of
+// that name, which turns device output on, before the first input.
+void outputdevice(Run& r, const char* name) {
+  if (std::strcmp(name, "pdf") != 0 && std::strcmp(name, "ps") != 0 &&
+      std::strcmp(name, "tty") != 0) {
+    diagf(r, "error: -T %s: the devices are pdf, ps and tty\n", name);
+    fatal(r, "", 1);
+  }
+  r.settings.device = name;
+  if (r.settings.device != "pdf") r.envs.top->mode = (r.envs.top->mode | kModeDevice) & ~kModeRaw;
+}
+
 // Flags that take the next argument as their value.
 void valueflag(Run& r, const char* flag, const char* value) {
   FormatEnv* top = r.envs.top;
@@ -77,6 +89,8 @@ void valueflag(Run& r, const char* flag, const char* value) {
       top->pl = n;
     else
       diagf(r, "error: -pl %s\n", value);
+  } else if (std::strcmp(flag, "-T") == 0) {
+    outputdevice(r, value);
   } else if (std::strcmp(flag, "-wk") == 0) {
     if (!r.settings.hasworkdir) {
       r.settings.hasworkdir = true;
@@ -86,7 +100,7 @@ void valueflag(Run& r, const char* flag, const char* value) {
 }
 
 bool takesvalue(const char* a) {
-  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk"};
+  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk", "-T"};
   for (const char* n : names)
     if (std::strcmp(a, n) == 0) return true;
   return false;
@@ -140,7 +154,8 @@ constexpr const char* kUsage =
     "  -b n        write pages from page number n on\n"
     "  -e n        write pages up to page number n\n"
     "  -ju         justify (the default)\n"
-    "  -p          device output: hook macros and prologues (wem -p @pdf.mac doc)\n"
+    "  -T dev      output device: pdf (a PDF file, fonts embedded), ps or tty\n"
+    "  -p          device output: hook macros and prologues (wem -p @ps.mac doc)\n"
     "  -t          no pagination: no headers, footers or page breaks\n"
     "  -nf         no fill: every input line is an output line\n"
     "  -nj         no justification\n"

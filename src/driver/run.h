@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "text/utf8.h"
 
 namespace wem {
+
+namespace pdf {
+struct Doc;
+}
+// Ends the PDF writer's document (the file itself is completed by pdfclose).
+struct PdfClose {
+  void operator()(pdf::Doc* d) const;
+};
 
 // A line buffer: 1024 usable bytes and the terminator.
 constexpr int kLineSize = 1025;
@@ -180,6 +189,7 @@ struct Settings {
   std::string workdir;
   std::string prologuedir;          // the installed prologue directory, searched last for "@" names
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
+  std::string device;               // -T: pdf, ps, tty or none
 };
 
 // The three standard streams the run was given, the output and diagnostics streams, and the
@@ -327,6 +337,7 @@ struct Run {
   WorkStore store;
   Device dev;
   Edges edges;
+  std::unique_ptr<pdf::Doc, PdfClose> pdf;  // the PDF being written with -T pdf
 
   Run() = default;
   Run(const Run&) = delete;

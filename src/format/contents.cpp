@@ -11,6 +11,7 @@
 #include "driver/driver.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "output/pdf/pdf.h"
 #include "text/bytes.h"
 
 namespace wem {
@@ -69,6 +70,7 @@ void recordcontents(Run& r, FormatEnv* env) {
   std::memcpy(end + fit, " \n", 3);
   if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
   if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
+  if (r.pdf) pdfentry(r, line);
 }
 
 void putcontents(Run& r, FormatEnv* env) {
