@@ -36,8 +36,9 @@ void putnum(std::string& s, double v) {
   }
 }
 
-// The fonts tried for a cell, in order: for single-byte cells the monospaced font first, for
-// double-byte cells the Japanese one; the other weight last.
+// The fonts tried for a cell, in order: for CP932's double-byte characters the Japanese font
+// first, for all others (single bytes, and the characters CP932 lacks, which stand on codes of
+// its user-defined area) the monospaced one; the other weight last.
 const Role kOrder[2][2][kRoles] = {
     {{kMono, kMincho, kMonoBold, kGothic}, {kMincho, kMono, kGothic, kMonoBold}},
     {{kMonoBold, kGothic, kMono, kMincho}, {kGothic, kMonoBold, kMincho, kMono}},
@@ -61,10 +62,10 @@ void warnmissing(Run& r, Doc& d, char32_t c) {
   for (char32_t w : d.warned)
     if (w == c) return;
   d.warned.push_back(c);
-  char msg[96];
-  std::snprintf(msg, sizeof msg, "no font has the character U+%04X; it is drawn as U+3013.",
-                static_cast<unsigned>(c));
-  warning(r, msg);
+  // Lines are drawn when they are output, well after they were read: the message names the
+  // character, not a place in the input.
+  diagf(r, "%s: no font has the character U+%04X; it is drawn as U+3013.\n", kBanner,
+        static_cast<unsigned>(c));
 }
 
 // The glyph of a cell code, found once for each code and weight.
@@ -74,7 +75,8 @@ Glyph resolve(Run& r, Doc& d, uint16_t code, bool bold) {
   uint32_t known = cache[code];
   if (known != 0) return {static_cast<Role>(known >> 16 & 0xFF), static_cast<uint16_t>(known)};
   char32_t c = unicodeof(r, code);
-  const Role* order = kOrder[bold][code > 0xFF];
+  int lead = code >> 8;
+  const Role* order = kOrder[bold][lead != 0 && (lead < 0xF0 || lead > 0xF9)];
   Role role = kMono;
   uint16_t gid = 0;
   if (!findglyph(r, d, order, c, &role, &gid)) {
@@ -126,6 +128,10 @@ struct Setter {
       t += static_cast<char>('1' + s.role);
       t += " 11 Tf\n";
       d.lastrole = s.role;
+    }
+    if (s.hidden != d.lasthidden) {
+      t += s.hidden ? "3 Tr\n" : "0 Tr\n";
+      d.lasthidden = s.hidden;
     }
     if (s.scale != d.lastscale) {
       putnum(t, s.scale * 100);
@@ -210,7 +216,9 @@ void segment(Doc& d, double x0, double y0, double x1, double y1) {
 }
 
 // A rule cell: vertical strokes for | and !, horizontal ones for - = ~ _, both for + * #; any
-// other character is a blank of the rule. A vertical rule cell of a tall line goes on through
+// other character is a blank of the rule. Every character of a rule is also there as text that
+// is not drawn, so that the rule copies out as the characters it was made of. A vertical rule
+// cell of a tall line goes on through
 // the line above.
 void rule(Doc& d, const Cell& c, double x, double y, bool tall) {
   double w = c.cols * kColumn;
@@ -255,19 +263,17 @@ void drawline(Run& r, Doc& d) {
   for (const Cell& c : d.cells) {
     x = g.lmargin + c.col * kColumn;
     endmarks(&c, x);
-    if (c.attr & kAttrRules) {
-      rule(d, c, x, y, tall && (c.attr & kAttrVrule));
-      continue;
-    }
+    bool ruled = c.attr & kAttrRules;
+    if (ruled) rule(d, c, x, y, tall && (c.attr & kAttrVrule));
     if (c.code <= 0xFF && blankcode(c.code)) {
       if (c.code == ' ') {
         Glyph sp = resolve(r, d, c.code, c.attr & kAttrBold);
-        set.blank(sp, {sp.role, scaleof(r, d, sp.role, c), 0}, x);
+        set.blank(sp, {sp.role, scaleof(r, d, sp.role, c), 0, ruled}, x);
       }
       continue;
     }
     Glyph gl = resolve(r, d, c.code, c.attr & kAttrBold);
-    Style s{gl.role, scaleof(r, d, gl.role, c), (c.attr & kAttrUpper) ? g.pitch / 2 : 0};
+    Style s{gl.role, scaleof(r, d, gl.role, c), (c.attr & kAttrUpper) ? g.pitch / 2 : 0, ruled};
     double at = x;
     double width = d.fonts.advance(r, gl.role, gl.cid) * kSize * s.scale / 1000;
     double room = c.cols * kColumn;

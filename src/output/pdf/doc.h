@@ -31,11 +31,13 @@ struct Cell {
   uint32_t high;
 };
 
-// How a run of glyphs is set: font, horizontal scale and rise above the baseline.
+// How a run of glyphs is set: font, horizontal scale, rise above the baseline, and whether the
+// glyphs are drawn or only there as text (the characters of rules, which are drawn as strokes).
 struct Style {
   Role role;
   double scale;
   double rise;
+  bool hidden;
   bool operator==(const Style&) const = default;
 };
 
@@ -85,6 +87,7 @@ struct Doc {
   std::vector<Link> links;
   Role lastrole = kRoles;
   double lastscale = -1;
+  bool lasthidden = false;
   double monoscale = 0;  // scale that sets the single-byte font 6 points wide
 
   // Kept to the end.

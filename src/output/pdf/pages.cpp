@@ -42,6 +42,7 @@ void openpage(Run& r, Doc& d) {
   d.links.clear();
   d.lastrole = kRoles;
   d.lastscale = -1;
+  d.lasthidden = false;
 }
 
 void closepage(Run& r, Doc& d, int32_t number) {
