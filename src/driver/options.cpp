@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
 #include "driver/entry.h"
-#include "text/edges.h"
 
 namespace wem {
 

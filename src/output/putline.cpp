@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
+#include "buffers/edges.h"
 #include "lang/lang.h"
 #include "output/output.h"
 #include "output/pdf/pdf.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {

@@ -50,8 +50,8 @@ TEST(PdfXref, OffsetsPointAtTheirObjects) {
     size_t at = std::stoul(entry.substr(0, 10));
     EXPECT_EQ(text.substr(at, 8), std::to_string(n) + " 0 obj\n") << n;
   }
-  std::string tail = "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
-                     "\n%%EOF\n";
+  std::string tail =
+      "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 

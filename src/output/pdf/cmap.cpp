@@ -33,11 +33,10 @@ std::string tounicode(const std::vector<std::pair<uint16_t, char32_t>>& map) {
     }
     s += "endbfchar\n";
   }
-  s +=
-      "endcmap\n"
-      "CMapName currentdict /CMap defineresource pop\n"
-      "end\n"
-      "end\n";
+  s += "endcmap\n"
+       "CMapName currentdict /CMap defineresource pop\n"
+       "end\n"
+       "end\n";
   return s;
 }
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "output/pdf/doc.h"
 #include "text/bytes.h"
 #include "text/utf8.h"
@@ -105,9 +105,9 @@ struct Setter {
   double y;
   bool open = false;
   Style style{};
-  double pen = 0;    // where the next glyph would go without an offset
-  double unit = 0;   // points moved by one thousandth of an offset
-  std::string tj;    // the TJ array being made
+  double pen = 0;   // where the next glyph would go without an offset
+  double unit = 0;  // points moved by one thousandth of an offset
+  std::string tj;   // the TJ array being made
   bool inhex = false;
   std::vector<std::pair<double, Glyph>> spaces;  // blanks waiting for a glyph after them
 

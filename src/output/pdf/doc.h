@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "core/run.h"
 #include "output/pdf/file.h"
 #include "output/pdf/fonts.h"
 
@@ -91,8 +91,8 @@ struct Doc {
   double monoscale = 0;  // scale that sets the single-byte font 6 points wide
 
   // Kept to the end.
-  int32_t pages = 0;               // pages written
-  std::vector<int> pageobjects;    // by ordinal - 1
+  int32_t pages = 0;                                // pages written
+  std::vector<int> pageobjects;                     // by ordinal - 1
   std::vector<std::pair<int32_t, int32_t>> labels;  // (page index, number) starting each range
   int32_t lastlabel = 0;
   std::vector<Annots> annots;

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 
 namespace wem::pdf {
 namespace {
@@ -24,22 +24,38 @@ struct Wanted {
 };
 
 const Wanted kWanted[kRoles] = {
-    {"WEM_MONO", "Liberation Mono:regular", "Liberation Mono", false,
+    {"WEM_MONO",
+     "Liberation Mono:regular",
+     "Liberation Mono",
+     false,
      {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf",
       "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf"},
-     "fonts-liberation2", "single-byte text"},
-    {"WEM_MONO_BOLD", "Liberation Mono:bold", "Liberation Mono", true,
+     "fonts-liberation2",
+     "single-byte text"},
+    {"WEM_MONO_BOLD",
+     "Liberation Mono:bold",
+     "Liberation Mono",
+     true,
      {"/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
       "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf"},
-     "fonts-liberation2", "bold single-byte text"},
-    {"WEM_MINCHO", "IPAMincho", "IPAMincho", false,
+     "fonts-liberation2",
+     "bold single-byte text"},
+    {"WEM_MINCHO",
+     "IPAMincho",
+     "IPAMincho",
+     false,
      {"/usr/share/fonts/opentype/ipafont-mincho/ipam.ttf",
       "/usr/share/fonts/truetype/fonts-japanese-mincho.ttf"},
-     "fonts-ipafont-mincho", "Japanese text"},
-    {"WEM_GOTHIC", "IPAGothic", "IPAGothic", false,
+     "fonts-ipafont-mincho",
+     "Japanese text"},
+    {"WEM_GOTHIC",
+     "IPAGothic",
+     "IPAGothic",
+     false,
      {"/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf",
       "/usr/share/fonts/truetype/fonts-japanese-gothic.ttf"},
-     "fonts-ipafont-gothic", "bold Japanese text"},
+     "fonts-ipafont-gothic",
+     "bold Japanese text"},
 };
 
 bool readable(const std::string& path) {
@@ -66,8 +82,8 @@ std::string match(const char* pattern, bool bold) {
     for (int i = 0; !same && FcPatternGetString(m, FC_FAMILY, i, &family) == FcResultMatch; i++)
       same = strcasecmp(reinterpret_cast<const char*>(family), want.c_str()) == 0;
     int weight = 0;
-    if (bold && (FcPatternGetInteger(m, FC_WEIGHT, 0, &weight) != FcResultMatch ||
-                 weight < FC_WEIGHT_BOLD))
+    if (bold &&
+        (FcPatternGetInteger(m, FC_WEIGHT, 0, &weight) != FcResultMatch || weight < FC_WEIGHT_BOLD))
       same = false;
     FcChar8* file = nullptr;
     if (same && FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch)

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/run.h"
+#include "core/run.h"
 #include "output/pdf/fonts.h"
 
 namespace wem::pdf {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "output/pdf/cmap.h"
 #include "output/pdf/fontfind.h"
 
@@ -92,12 +92,18 @@ std::string widths(Run& r, Fonts& fonts, Role role, const std::vector<char32_t>&
 
 char32_t twin(char32_t c) {
   switch (c) {
-    case 0x2014: return 0x2015;
-    case 0x2015: return 0x2014;
-    case 0x301C: return 0xFF5E;
-    case 0xFF5E: return 0x301C;
-    case 0x2212: return 0xFF0D;
-    case 0xFF0D: return 0x2212;
+    case 0x2014:
+      return 0x2015;
+    case 0x2015:
+      return 0x2014;
+    case 0x301C:
+      return 0xFF5E;
+    case 0xFF5E:
+      return 0x301C;
+    case 0x2212:
+      return 0xFF0D;
+    case 0xFF0D:
+      return 0x2212;
   }
   return 0;
 }
@@ -147,7 +153,8 @@ Glyph Fonts::use(Role role, uint16_t gid, char32_t c) {
     return {role, gid};
   }
   for (size_t cid = f.glyphs; cid < f.text.size(); cid++)
-    if (f.text[cid] == c && f.stand[cid - f.glyphs] == gid) return {role, static_cast<uint16_t>(cid)};
+    if (f.text[cid] == c && f.stand[cid - f.glyphs] == gid)
+      return {role, static_cast<uint16_t>(cid)};
   if (f.text.size() >= 0xFFFF) return {role, gid};  // no code left: the glyph's own
   f.text.push_back(c);
   f.stand.push_back(gid);

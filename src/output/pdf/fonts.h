@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "core/run.h"
 #include "output/pdf/file.h"
 
 namespace wem::pdf {
@@ -34,11 +34,13 @@ struct Font {
   hb_face_t* face = nullptr;
   hb_font_t* font = nullptr;
   unsigned upem = 1000;
-  unsigned glyphs = 0;         // glyphs of the font: the codes below are glyph numbers
-  std::vector<char32_t> text;  // by code: the character it stands for, 0 if unused
-  std::vector<uint16_t> stand; // by code from `glyphs` on: the glyph drawn
+  unsigned glyphs = 0;          // glyphs of the font: the codes below are glyph numbers
+  std::vector<char32_t> text;   // by code: the character it stands for, 0 if unused
+  std::vector<uint16_t> stand;  // by code from `glyphs` on: the glyph drawn
   bool used = false;
-  uint16_t gid(size_t cid) const { return cid < glyphs ? static_cast<uint16_t>(cid) : stand[cid - glyphs]; }
+  uint16_t gid(size_t cid) const {
+    return cid < glyphs ? static_cast<uint16_t>(cid) : stand[cid - glyphs];
+  }
 };
 
 class Fonts {

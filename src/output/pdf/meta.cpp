@@ -10,7 +10,7 @@
 #include <string>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "output/pdf/doc.h"
 
@@ -131,8 +131,8 @@ int writeinfo(Run& r, Doc& d, int* xmp, int* intent) {
   std::tm tm = createtime();
   std::u32string name = title(r);
   char date[64];
-  std::snprintf(date, sizeof date, "D:%04d%02d%02d%02d%02d%02dZ", tm.tm_year + 1900,
-                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  std::snprintf(date, sizeof date, "D:%04d%02d%02d%02d%02d%02dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   int info = d.file.reserve();
   std::string s = "<< /Producer (" + std::string(kBanner) + ") /CreationDate (" + date + ")";
   if (!name.empty()) s += " /Title " + utf16string(name);
@@ -153,8 +153,8 @@ int writeinfo(Run& r, Doc& d, int* xmp, int* intent) {
 // The identifier: a digest of what makes the document itself (its date, title, pages, glyphs
 // and length), the same in every run that makes the same file.
 std::string documentid(const Doc& d) {
-  std::string src = d.fingerprint + "/" + std::to_string(d.pages) + "/" +
-                    std::to_string(d.file.offset());
+  std::string src =
+      d.fingerprint + "/" + std::to_string(d.pages) + "/" + std::to_string(d.file.offset());
   uint64_t h1 = 1469598103934665603u, h2 = 0x9E3779B97F4A7C15u;
   for (unsigned char c : src) {
     h1 = (h1 ^ c) * 1099511628211u;

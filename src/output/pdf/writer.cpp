@@ -3,7 +3,7 @@
 // for it, the catalogue and the page tree.
 #include <string>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "output/pdf/doc.h"
 #include "output/pdf/pdf.h"
 #include "text/bytes.h"
@@ -22,8 +22,7 @@ namespace {
 // Text set without pages breaks its pages when a page length of lines is drawn.
 void line(Run& r, Doc& d) {
   const FormatEnv* top = r.envs.top;
-  if (d.open && top && (top->mode & kModeTx) && d.row >= top->pl)
-    pdf::closepage(r, d, d.pages + 1);
+  if (d.open && top && (top->mode & kModeTx) && d.row >= top->pl) pdf::closepage(r, d, d.pages + 1);
   if (!d.open) pdf::openpage(r, d);
   pdf::drawline(r, d);
   d.cells.clear();
@@ -113,8 +112,8 @@ void pdfclose(Run& r) {
   int info = pdf::writeinfo(r, d, &xmp, &intent);
   std::string kids;
   for (int32_t i = 1; i <= d.pages; i++) kids += std::to_string(pdf::pageobject(d, i)) + " 0 R\n";
-  d.file.object(2, "<< /Type /Pages /Count " + std::to_string(d.pages) + " /Kids [\n" + kids +
-                       "] >>");
+  d.file.object(2,
+                "<< /Type /Pages /Count " + std::to_string(d.pages) + " /Kids [\n" + kids + "] >>");
   std::string catalog = "<< /Type /Catalog /Pages 2 0 R /PageLabels " + pdf::pagelabels(d);
   if (outline != 0)
     catalog += "\n/Outlines " + std::to_string(outline) + " 0 R /PageMode /UseOutlines";
