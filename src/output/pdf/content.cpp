@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/core.h"
@@ -70,10 +71,9 @@ void warnmissing(Run& r, Doc& d, char32_t c) {
 
 // The glyph of a cell code, found once for each code and weight.
 Glyph resolve(Run& r, Doc& d, uint16_t code, bool bold) {
-  std::vector<uint32_t>& cache = d.resolved[bold];
-  if (cache.empty()) cache.assign(0x10000, 0);
-  uint32_t known = cache[code];
-  if (known != 0) return {static_cast<Role>(known >> 16 & 0xFF), static_cast<uint16_t>(known)};
+  std::vector<Glyph>& cache = d.resolved[bold];
+  if (cache.empty()) cache.assign(0x10000, Glyph{kRoles, 0, 0});
+  if (cache[code].role != kRoles) return cache[code];
   char32_t c = unicodeof(r, code);
   int lead = code >> 8;
   const Role* order = kOrder[bold][lead != 0 && (lead < 0xF0 || lead > 0xF9)];
@@ -87,7 +87,8 @@ Glyph resolve(Run& r, Doc& d, uint16_t code, bool bold) {
     }
   }
   Glyph g = d.fonts.use(role, gid, c);
-  cache[code] = 1u << 24 | static_cast<uint32_t>(g.role) << 16 | g.cid;
+  g.advance = static_cast<uint16_t>(d.fonts.advance(r, g.role, g.cid));
+  cache[code] = g;
   return g;
 }
 
@@ -97,32 +98,28 @@ bool blankcode(uint16_t code) {
   return code <= 0x20 || code == 0x7F || (code >= 0x80 && (code < 0xA1 || code > 0xDF));
 }
 
-// The run of glyphs being set on a line.
+// The run of glyphs being set on a line, written straight into the page's text.
 struct Setter {
-  Setter(Run& run, Doc& doc, double baseline) : r(run), d(doc), y(baseline) {}
-  Run& r;
+  Setter(Doc& doc, double baseline) : d(doc), t(doc.text), y(baseline) {}
   Doc& d;
+  std::string& t;
   double y;
   bool open = false;
   Style style{};
   double pen = 0;   // where the next glyph would go without an offset
   double unit = 0;  // points moved by one thousandth of an offset
-  std::string tj;   // the TJ array being made
   bool inhex = false;
   std::vector<std::pair<double, Glyph>> spaces;  // blanks waiting for a glyph after them
 
   void close() {
     if (!open) return;
-    if (inhex) tj += '>';
-    tj += "] TJ\n";
-    d.text += tj;
+    t.append(inhex ? ">] TJ\n" : "] TJ\n");
     open = false;
     spaces.clear();
   }
 
   void start(const Style& s, double x) {
     close();
-    std::string& t = d.text;
     if (s.role != d.lastrole) {
       t += "/F";
       t += static_cast<char>('1' + s.role);
@@ -142,43 +139,45 @@ struct Setter {
     putnum(t, x);
     t += ' ';
     putnum(t, y + s.rise);
-    t += " Tm\n";
+    t += " Tm\n[";
     style = s;
     open = true;
     pen = x;
     unit = kSize * s.scale / 1000;
-    tj = "[";
     inhex = false;
   }
 
   void glyph(Glyph g, double x) {
-    double gap = x - pen;
-    long n = std::lround(-gap / unit);
-    if (n != 0) {
-      if (inhex) tj += '>';
-      inhex = false;
+    // The offset that brings the glyph to its column; most glyphs are where the one before
+    // left the pen.
+    double q = (pen - x) / unit;
+    if (q <= -0.5 || q >= 0.5) {
+      long n = std::lround(q);
       char buf[24];
-      auto res = std::to_chars(buf, buf + sizeof buf, n);
-      tj.append(buf, res.ptr);
+      char* p = buf;
+      if (inhex) *p++ = '>';
+      p = std::to_chars(p, buf + sizeof buf, n).ptr;
+      *p++ = '<';
+      t.append(buf, p);
       pen -= static_cast<double>(n) * unit;
+    } else if (!inhex) {
+      t += '<';
     }
-    if (!inhex) tj += '<';
     inhex = true;
     static constexpr char kHex[] = "0123456789ABCDEF";
-    tj += kHex[g.cid >> 12];
-    tj += kHex[g.cid >> 8 & 0xF];
-    tj += kHex[g.cid >> 4 & 0xF];
-    tj += kHex[g.cid & 0xF];
-    pen += d.fonts.advance(r, g.role, g.cid) * unit;
+    char hex[4] = {kHex[g.cid >> 12], kHex[g.cid >> 8 & 0xF], kHex[g.cid >> 4 & 0xF],
+                   kHex[g.cid & 0xF]};
+    t.append(hex, 4);
+    pen += g.advance * unit;
   }
 
   void put(Glyph g, const Style& s, double x) {
     if (!open || !(s == style) || x < pen - 0.01) {
       start(s, x);
-    } else {
+    } else if (!spaces.empty()) {
       for (auto& [sx, sg] : spaces) glyph(sg, sx);
+      spaces.clear();
     }
-    spaces.clear();
     glyph(g, x);
   }
 
@@ -238,7 +237,7 @@ void drawline(Run& r, Doc& d) {
   if (tall) d.row++;
   const Geometry& g = d.geo;
   double y = g.paperh - g.tmargin - d.row * g.pitch;
-  Setter set(r, d, y);
+  Setter set(d, y);
   double under = -1;  // where the open underline starts
   double linkx = -1;  // where the open link starts
   uint32_t linkto = 0;
@@ -262,7 +261,7 @@ void drawline(Run& r, Doc& d) {
   };
   for (const Cell& c : d.cells) {
     x = g.lmargin + c.col * kColumn;
-    endmarks(&c, x);
+    if ((c.attr & (kAttrUnder | kAttrRef)) || under >= 0 || linkx >= 0) endmarks(&c, x);
     bool ruled = c.attr & kAttrRules;
     if (ruled) rule(d, c, x, y, tall && (c.attr & kAttrVrule));
     if (c.code <= 0xFF && blankcode(c.code)) {
@@ -275,7 +274,7 @@ void drawline(Run& r, Doc& d) {
     Glyph gl = resolve(r, d, c.code, c.attr & kAttrBold);
     Style s{gl.role, scaleof(r, d, gl.role, c), (c.attr & kAttrUpper) ? g.pitch / 2 : 0, ruled};
     double at = x;
-    double width = d.fonts.advance(r, gl.role, gl.cid) * kSize * s.scale / 1000;
+    double width = gl.advance * kSize * s.scale / 1000;
     double room = c.cols * kColumn;
     if (width < room - 0.01 && c.code > 0xFF && (gl.role == kMono || gl.role == kMonoBold))
       at += (room - width) / 2;  // a single-byte glyph in a double-byte cell stands in its middle
@@ -287,6 +286,46 @@ void drawline(Run& r, Doc& d) {
     endmarks(nullptr, g.lmargin + (last.col + last.cols) * kColumn);
   }
   d.row++;
+}
+
+bool drawplain(Run& r, Doc& d, const char* text, size_t n) {
+  const char* p = text;
+  const char* end = text + n;
+  while (p < end && *p == ' ') p++;
+  while (end > p && end[-1] == ' ') end--;
+  for (const char* q = p; q < end; q++) {
+    auto c = static_cast<unsigned char>(*q);
+    if (!d.plainknown[c]) {
+      d.plainknown[c] = true;
+      Cell cell{c, 0, 1, 0, 0};
+      Glyph gl = resolve(r, d, c, false);
+      double width = gl.advance * kSize * scaleof(r, d, gl.role, cell) / 1000;
+      d.plainok[c] = gl.role == kMono && std::fabs(width - kColumn) < 1e-4;
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      char* h = d.plainhex[c];
+      h[0] = kHex[gl.cid >> 12];
+      h[1] = kHex[gl.cid >> 8 & 0xF];
+      h[2] = kHex[gl.cid >> 4 & 0xF];
+      h[3] = kHex[gl.cid & 0xF];
+    }
+    if (!d.plainok[c]) return false;
+  }
+  if (p < end) {
+    Setter set(d, d.geo.paperh - d.geo.tmargin - d.row * d.geo.pitch);
+    set.start({kMono, d.monoscale, 0, false},
+              d.geo.lmargin + static_cast<double>(p - text) * kColumn);
+    std::string& t = d.text;
+    size_t at = t.size();
+    t.resize(at + 1 + 4 * static_cast<size_t>(end - p));
+    char* out = t.data() + at;
+    *out++ = '<';
+    for (const char* q = p; q < end; q++, out += 4)
+      std::memcpy(out, d.plainhex[static_cast<unsigned char>(*q)], 4);
+    set.inhex = true;
+    set.close();
+  }
+  d.row++;
+  return true;
 }
 
 char32_t unicodeof(Run& r, uint16_t code) {

@@ -68,9 +68,14 @@ struct Doc {
   File file;
   Fonts fonts;
 
-  // The resolved glyph of each cell code, regular and bold; 0 when not yet resolved.
-  std::vector<uint32_t> resolved[2];
+  // The resolved glyph of each cell code, regular and bold; role kRoles when not yet resolved.
+  std::vector<Glyph> resolved[2];
   std::vector<char32_t> warned;  // characters reported as drawn by the mark
+  // For the bytes of printable ASCII: the four hexadecimal digits of the glyph, when it is
+  // the regular monospaced font's and one column wide.
+  char plainhex[128][4] = {};
+  bool plainknown[128] = {};
+  bool plainok[128] = {};
 
   // The line being collected.
   std::vector<Cell> cells;
@@ -105,6 +110,9 @@ int pageobject(Doc& d, int32_t ordinal);
 
 // Drawing (content.cpp): the cells of one line at the current row.
 void drawline(Run& r, Doc& d);
+// The usual line drawn at once: n bytes of printable ASCII without attributes, from column 0.
+// False, and nothing drawn, when the line's glyphs are not all the regular monospaced font's.
+bool drawplain(Run& r, Doc& d, const char* text, size_t n);
 // Pages (pages.cpp).
 void openpage(Run& r, Doc& d);
 void closepage(Run& r, Doc& d, int32_t number);

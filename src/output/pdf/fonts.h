@@ -25,6 +25,7 @@ enum Role : int { kMono = 0, kMonoBold = 1, kMincho = 2, kGothic = 3, kRoles = 4
 struct Glyph {
   Role role = kMono;
   uint16_t cid = 0;
+  uint16_t advance = 0;  // in thousandths of an em
 };
 
 struct Font {

@@ -1,6 +1,7 @@
 // The writer's entry points: the text of the document arrives in pieces, is cut into cells and
 // lines, and lines go onto pages; the end of the run completes the file with the objects kept
 // for it, the catalogue and the page tree.
+#include <array>
 #include <string>
 
 #include "core/core.h"
@@ -19,11 +20,16 @@ using pdf::Doc;
 
 namespace {
 
-// Text set without pages breaks its pages when a page length of lines is drawn.
-void line(Run& r, Doc& d) {
+// Opens the page the next line goes on. Text set without pages breaks its pages when a page
+// length of lines is drawn.
+void ready(Run& r, Doc& d) {
   const FormatEnv* top = r.envs.top;
   if (d.open && top && (top->mode & kModeTx) && d.row >= top->pl) pdf::closepage(r, d, d.pages + 1);
   if (!d.open) pdf::openpage(r, d);
+}
+
+void line(Run& r, Doc& d) {
+  ready(r, d);
   pdf::drawline(r, d);
   d.cells.clear();
   d.col = 0;
@@ -35,6 +41,25 @@ int32_t widthof(uint16_t code, uint32_t a) {
     return (a & kAttrNarrow) ? 1 : 2;
   }
   return (a & kAttrWide) && code != ' ' ? 2 : 1;
+}
+
+// The printable ASCII bytes: a line of nothing else is drawn at once.
+const std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> t{};
+  for (int c = 0x20; c < 0x7F; c++) t[c] = true;
+  return t;
+}();
+
+// A whole line of printable ASCII at the start of a text, drawn at once: true when it was.
+bool plainline(Run& r, Doc& d, const char* text, const char** next) {
+  const char* p = text;
+  while (kPlain[static_cast<unsigned char>(*p)]) p++;
+  if (*p != '\n' || !d.cells.empty()) return false;
+  ready(r, d);
+  if (!pdf::drawplain(r, d, text, static_cast<size_t>(p - text))) return false;
+  d.col = 0;
+  *next = p + 1;
+  return true;
 }
 
 }  // namespace
@@ -50,7 +75,10 @@ void pdfopen(Run& r) {
 
 void pdftext(Run& r, const char* text) {
   Doc& d = *r.pdf;
-  for (const char* p = text; *p;) {
+  const char* rest = text;
+  while (*rest && plainline(r, d, rest, &rest)) {
+  }
+  for (const char* p = rest; *p;) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (c == '\v') {
       p += readescape(p, &d.high, &d.attr);
