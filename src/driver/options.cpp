@@ -52,8 +52,8 @@ void openreport(Run& r, const char* name) {
   r.settings.report = -1;
 }
 
-// -T: the output device. pdf is the program's own PDF writer; ps and tty load the prologue of
-// that name, which turns device output on, before the first input.
+// -T: the output device, which turns device output on (attributes are set). pdf is the
+// program's own PDF writer; ps and tty load the prologue of that name before the first input.
 void outputdevice(Run& r, const char* name) {
   if (std::strcmp(name, "pdf") != 0 && std::strcmp(name, "ps") != 0 &&
       std::strcmp(name, "tty") != 0) {
@@ -61,7 +61,7 @@ void outputdevice(Run& r, const char* name) {
     fatal(r, "", 1);
   }
   r.settings.device = name;
-  if (r.settings.device != "pdf") r.envs.top->mode = (r.envs.top->mode | kModeDevice) & ~kModeRaw;
+  r.envs.top->mode = (r.envs.top->mode | kModeDevice) & ~kModeRaw;
 }
 
 // Flags that take the next argument as their value.
