@@ -15,9 +15,8 @@ src = pathlib.Path(__file__).resolve().parent.parent / "src"
 include = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"', re.M)
 graph, bad = {}, []
 for path in sorted(src.rglob("*.[ch]*")):
-    # A folder inside a floor's folder (output/pdf) is on that floor.
     parts = path.relative_to(src).parts
-    here = parts[0] if len(parts) > 1 else "main"
+    here = parts[0] if len(parts) > 1 else "main"  # a subfolder is on its folder's floor
     if here != "main" and here not in FLOORS:
         bad.append(f"{path.relative_to(src)}: folder {here} is on no floor of tools/layers.py")
         continue

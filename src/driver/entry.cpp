@@ -76,7 +76,7 @@ void processinputs(Run& r) {
   runprologue(r);
   if (r.settings.inputs.empty()) {
     if (r.settings.pause) {
-      diagf(r, "You must specify input file when you use -c.\n");
+      plainf(r, Level::Error, "You must specify input file when you use -c.\n");
       return;
     }
     runsource(r, r.sources.base, r.envs.top);
@@ -188,7 +188,7 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   acceptinterrupt(false);
   release(*r);
   if (installed) restoreinterrupt(&previous);
-  return status;
+  return exitstatus(*r, status);
 }
 
 struct Call {

@@ -71,6 +71,8 @@ for ex in english:3 letter:1 sample:3; do
   run "$work/${ex%:*}.plain" "$wem" "$src/examples/${ex%:*}.txt"
   pdf "${ex%:*}" "$work/${ex%:*}.pdf" "${ex#*:}" "$work/${ex%:*}.plain" cp932
 done
+# Its bold words are set in the bold font.
+grep -q '+LiberationMono-Bold ' "$work/english.fonts" || fail "english: no bold font"
 run "$work/japanese.pdf" "$wem" -u -T pdf "$src/examples/japanese.txt"
 run "$work/japanese.plain" "$wem" -u "$src/examples/japanese.txt"
 pdf japanese "$work/japanese.pdf" 3 "$work/japanese.plain" utf-8
@@ -81,7 +83,7 @@ printf '%s\n' 'Café, naïve façade, Ærøskøbing, Łódź, crème brûlée.' 
   '“Curly quotes” and ‘single’ ones — with a dash.' 'Greek: Αλφάβητο, ελληνικά, λόγος.' \
   'Emoji: 😀 twice 😀 here.' '日本語の文、「かぎ括弧」付き。' >"$work/accents.doc"
 "$wem" -u -T pdf "$work/accents.doc" >"$work/accents.pdf" 2>"$work/accents.err"
-expect "accents: warnings" "wem 2.233: no font has the character U+1F600; it is drawn as U+3013." \
+expect "accents: warnings" "warning: no font has the character U+1F600; it is drawn as U+3013." \
   "$(cat "$work/accents.err")"
 run "$work/accents.plain" "$wem" -u "$work/accents.doc"
 pdf accents "$work/accents.pdf" 1 "$work/accents.plain" utf-8

@@ -65,8 +65,8 @@ void warnmissing(Run& r, Doc& d, char32_t c) {
   d.warned.push_back(c);
   // Lines are drawn when they are output, well after they were read: the message names the
   // character, not a place in the input.
-  diagf(r, "%s: no font has the character U+%04X; it is drawn as U+3013.\n", kBanner,
-        static_cast<unsigned>(c));
+  plainf(r, Level::Warning, "warning: no font has the character U+%04X; it is drawn as U+3013.\n",
+         static_cast<unsigned>(c));
 }
 
 // The glyph of a cell code, found once for each code and weight.
@@ -82,8 +82,7 @@ Glyph resolve(Run& r, Doc& d, uint16_t code, bool bold) {
   if (!findglyph(r, d, order, c, &role, &gid)) {
     warnmissing(r, d, c);
     if (!findglyph(r, d, kOrder[bold][1], kMark, &role, &gid)) {
-      diagf(r, "no font has U+3013 either.\n");
-      fatal(r, "", 1);
+      fatalf(r, "", 1, "no font has U+3013 either.\n");
     }
   }
   Glyph g = d.fonts.use(role, gid, c);

@@ -101,16 +101,14 @@ std::string findfont(Run& r, Role role) {
   if (const char* named = std::getenv(w.variable); named != nullptr && *named != '\0') {
     std::string file = std::strchr(named, '/') ? std::string(named) : match(named, false);
     if (readable(file)) return file;
-    diagf(r, "no font %s for %s (named by %s).\n", named, w.what, w.variable);
-    fatal(r, "", 1);
+    fatalf(r, "", 1, "no font %s for %s (named by %s).\n", named, w.what, w.variable);
   }
   std::string file = match(w.pattern, w.bold);
   if (readable(file)) return file;
   for (const char* path : w.paths)
     if (readable(path)) return path;
-  diagf(r, "no font for %s (%s): install the package %s, or name a font file with %s.\n", w.what,
-        w.family, w.package, w.variable);
-  fatal(r, "", 1);
+  fatalf(r, "", 1, "no font for %s (%s): install the package %s, or name a font file with %s.\n",
+         w.what, w.family, w.package, w.variable);
 }
 
 }  // namespace wem::pdf

@@ -126,8 +126,7 @@ Font& Fonts::get(Run& r, Role role) {
   bool truetype = hb_blob_get_length(glyf) > 0;
   hb_blob_destroy(glyf);
   if (!truetype) {
-    diagf(r, "%s: not a TrueType font.\n", f.file.c_str());
-    fatal(r, "", 1);
+    fatalf(r, "", 1, "%s: not a TrueType font.\n", f.file.c_str());
   }
   f.font = hb_font_create(f.face);
   f.upem = hb_face_get_upem(f.face);
@@ -187,8 +186,7 @@ std::string Fonts::write(Run& r, File& file) {
     hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(f.face, in);
     hb_face_t* sub = plan ? hb_subset_plan_execute_or_fail(plan) : nullptr;
     if (sub == nullptr) {
-      diagf(r, "%s: the font cannot be subset.\n", f.file.c_str());
-      fatal(r, "", 1);
+      fatalf(r, "", 1, "%s: the font cannot be subset.\n", f.file.c_str());
     }
     const hb_map_t* newgid = hb_subset_plan_old_to_new_glyph_mapping(plan);
     std::string gidmap(2 * (maxcode + 1), '\0');

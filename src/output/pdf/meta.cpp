@@ -121,8 +121,7 @@ std::string profile(Run& r) {
     s << f.rdbuf();
     if (s.str().size() > 128) return s.str();
   }
-  diagf(r, "no sRGB colour profile for the PDF: install the package icc-profiles-free.\n");
-  fatal(r, "", 1);
+  fatalf(r, "", 1, "no sRGB colour profile for the PDF: install the package icc-profiles-free.\n");
 }
 
 }  // namespace
