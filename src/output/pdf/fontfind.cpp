@@ -68,7 +68,10 @@ std::string match(const char* pattern, bool bold) {
   std::string found;
   if (!FcInit()) return found;
   FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-  if (pat == nullptr) return found;
+  if (pat == nullptr) {
+    FcFini();
+    return found;
+  }
   FcChar8* family = nullptr;
   std::string want;
   if (FcPatternGetString(pat, FC_FAMILY, 0, &family) == FcResultMatch)
@@ -91,6 +94,7 @@ std::string match(const char* pattern, bool bold) {
     FcPatternDestroy(m);
   }
   FcPatternDestroy(pat);
+  FcFini();  // fontconfig's configuration is given back: the run keeps nothing of it
   return found;
 }
 
