@@ -32,7 +32,8 @@ int pututf8(Run& r, const char* text, size_t len, Stream stream) {
 
 void reportnotes(Run& r) {
   DecodeNotes& notes = r.edges.notes;
-  if (!notes.invalid && notes.lost.empty()) return;
+  if (!notes.invalid && notes.lost.empty() && !notes.nul) return;
+  if (notes.nul) warning(r, "NUL byte: the rest of the line is dropped.");
   if (notes.invalid) warning(r, "invalid UTF-8 replaced by \x81\xAC");
   for (char32_t c : notes.lost) {
     char message[64];

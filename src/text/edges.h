@@ -17,9 +17,9 @@ std::string innertext(Run& r, const std::string& text);
 std::string osname(Run& r, const char* name);
 // Writes len bytes of internal text to a plain stream in UTF-8; the result is the write's.
 int pututf8(Run& r, const char* text, size_t len, Stream stream);
-// Warns of what decoding the current source's line met: bytes that were not UTF-8 (once for the
-// line) and characters replaced for want of a free code (once for the run each). Called when
-// the line has been counted, so the warning names it.
+// Warns of what reading the current source's line met: bytes that were not UTF-8 (once for the
+// line), characters replaced for want of a free code (once for the run each) and a NUL byte
+// (once for the file). Called when the line has been counted, so the warning names it.
 void reportnotes(Run& r);
 
 }  // namespace wem
