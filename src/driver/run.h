@@ -4,6 +4,7 @@
 // environments, sources, macros, variables, work buffers) are defined here as plain structs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -223,7 +224,7 @@ struct Environments {
 // Settings owned by the dispatcher, and the buffers it creates.
 struct Dispatch {
   char cc = '.';                            // control character
-  char joinchar = '|';         // join character
+  std::array<char, 2> joinchar{'|', '\0'};  // join character: a byte, or a double-byte pair
   char* exceptions = nullptr;               // sentence exception list: " words ", or none
   Stream macrostore;                        // created at the first .de
   Stream contents;                          // created at the first .(t
