@@ -1,7 +1,11 @@
 // The command line: flags set the run settings and the top-level environment, other arguments
 // and -x texts make the input list, in command-line order.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "driver/driver.h"
 #include "driver/entry.h"
@@ -25,11 +29,61 @@ bool isflag(const char* a) {
   return a[0] == '-' && a[1] != '\0' && std::strcmp(a, "-x") != 0;
 }
 
+bool takesvalue(const char* a) {
+  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk"};
+  for (const char* n : names)
+    if (std::strcmp(a, n) == 0) return true;
+  return false;
+}
+
+// The inputs named on the whole command line ("-" for standard input, as when none is named),
+// read as getoptions reads it: known before any output or report file is opened.
+std::vector<std::string> inputnames(int argc, const char* const* argv) {
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "-x") == 0 || takesvalue(a)) {
+      i++;
+    } else if (!isflag(a)) {
+      names.emplace_back(a);
+    }
+  }
+  if (names.empty()) names.emplace_back("-");
+  return names;
+}
+
+bool samefile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the file of that name exists and is one of the inputs: opening it for writing would
+// empty it before it is read.
+bool isinput(Run& r, const char* name, const std::vector<std::string>& inputs) {
+  struct stat out;
+  if (stat(name, &out) != 0) return false;
+  for (const std::string& in : inputs) {
+    struct stat st;
+    bool found =
+        in == "-" ? r.io.in != nullptr && fileno(r.io.in) >= 0 && fstat(fileno(r.io.in), &st) == 0
+                  : stat(in.c_str(), &st) == 0;
+    if (found && samefile(out, st)) return true;
+  }
+  return false;
+}
+
+// An output or report file that is an input ends the run before anything is written.
+void refuseinput(Run& r, const char* name, const std::vector<std::string>& inputs) {
+  if (!isinput(r, name, inputs)) return;
+  diagf(r, "%s is an input file.\n", innertext(r, name).c_str());
+  fatal(r, "output file is an input.", 1);
+}
+
 // -o and -O: only while the output stream is still standard output. The name is opened as the
 // command line gave it, which is how the system names the file; with -u the message shows it
 // decoded, as the diagnostics stream encodes what it is given.
-void openoutput(Run& r, const char* name, bool binary) {
+void openoutput(Run& r, const char* name, bool binary, const std::vector<std::string>& inputs) {
   if (r.io.outisfile) return;
+  refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, binary ? "wb" : "w");
   if (f == nullptr) {
     diagf(r, "%s can't open.\n", innertext(r, name).c_str());
@@ -40,8 +94,9 @@ void openoutput(Run& r, const char* name, bool binary) {
   if (binary) r.envs.top->mode |= kModeCr;
 }
 
-void openreport(Run& r, const char* name) {
+void openreport(Run& r, const char* name, const std::vector<std::string>& inputs) {
   if (r.io.diagisfile) return;
+  refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, "w");
   if (f == nullptr) {
     std::fprintf(r.io.stderr_, "%s can't open.\n", name);
@@ -53,14 +108,15 @@ void openreport(Run& r, const char* name) {
 }
 
 // Flags that take the next argument as their value.
-void valueflag(Run& r, const char* flag, const char* value) {
+void valueflag(Run& r, const char* flag, const char* value,
+               const std::vector<std::string>& inputs) {
   FormatEnv* top = r.envs.top;
   if (std::strcmp(flag, "-o") == 0) {
-    openoutput(r, value, false);
+    openoutput(r, value, false, inputs);
   } else if (std::strcmp(flag, "-O") == 0) {
-    openoutput(r, value, true);
+    openoutput(r, value, true, inputs);
   } else if (std::strcmp(flag, "-r") == 0) {
-    openreport(r, value);
+    openreport(r, value, inputs);
   } else if (std::strcmp(flag, "-b") == 0) {
     r.settings.firstpage = atoi32(value);
   } else if (std::strcmp(flag, "-e") == 0) {
@@ -83,13 +139,6 @@ void valueflag(Run& r, const char* flag, const char* value) {
       r.settings.workdir = value;
     }
   }
-}
-
-bool takesvalue(const char* a) {
-  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk"};
-  for (const char* n : names)
-    if (std::strcmp(a, n) == 0) return true;
-  return false;
 }
 
 // Flags without a value. Returns false for an unknown flag.
@@ -173,6 +222,7 @@ bool infoflag(Run& r, const char* a) {
 
 // Returns false when -v, --help or --version asked the run to end at once.
 bool getoptions(Run& r, int argc, const char* const* argv) {
+  const std::vector<std::string> inputs = inputnames(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
     if (std::strcmp(a, "-x") == 0) {
@@ -186,7 +236,7 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
     } else if (infoflag(r, a)) {
       return false;
     } else if (takesvalue(a)) {
-      if (i + 1 < argc) valueflag(r, a, argv[++i]);
+      if (i + 1 < argc) valueflag(r, a, argv[++i], inputs);
     } else if (!plainflag(r, a)) {
       diagf(r, "error: no such flag %s\n", a);
       fatal(r, "", 1);
