@@ -223,12 +223,13 @@ struct Environments {
 
 // Settings owned by the dispatcher, and the buffers it creates.
 struct Dispatch {
-  char cc = '.';                            // control character
-  std::array<char, 2> joinchar{'|', '\0'};  // join character: a byte, or a double-byte pair
-  char* exceptions = nullptr;               // sentence exception list: " words ", or none
-  Stream macrostore;                        // created at the first .de
-  Stream contents;                          // created at the first .(t
-  int depth = 0;  // nesting of runs, commands and hooks, against kMaxDepth
+  char cc = '.';  // control character
+  // The join character: one byte, or a double-byte pair.
+  std::array<char, 2> joinchar{'|', '\0'};
+  char* exceptions = nullptr;  // sentence exception list: " words ", or none
+  Stream macrostore;           // created at the first .de
+  Stream contents;             // created at the first .(t
+  int depth = 0;               // nesting of runs, commands and hooks, against kMaxDepth
 };
 
 struct MacroTable {

@@ -44,15 +44,15 @@ const std::vector<Edge> kUtf8 = {
 enum class Kind { Text, Command, Included };
 enum class From { File, Pipe };
 
-// A line `length` bytes long inside the run with its line feed (the room's edge lies in those
-// bytes; with -u a character's UTF-8 bytes add to the file's line), holding the character last: a text line of
-// digits, or a command line .es, which sets its argument as text, with a backslash before the
-// character. `shown` receives what the line must print, the character as the output has it.
-// The room of a line is 1,023 bytes inside. When the character does not fit whole after the
-// backslash, the line is cut right after the backslash, which then continues the line: it goes,
-// and the character is read as the continuation (or on the next line, when even the
-// continuation has no room for it). Otherwise the backslash stays as text, on the cut line or,
-// when that line ends before it, in the next piece.
+// A line holding the character last, `length` bytes long with its line feed as the run holds
+// it (the room's edge lies in those bytes; with -u the file's line is longer by the UTF-8 bytes
+// of the character): a text line of digits, or a command line .es, which sets its argument as
+// text, with a backslash before the character. `shown` receives what the line must print, the
+// character as the output has it. The room of a line is 1,023 bytes. When the character does
+// not fit whole after the backslash, the line is cut right after the backslash, which then
+// continues the line: it goes, and the character is read as the continuation (or on the next
+// line, when even the continuation has no room for it). Otherwise the backslash stays as text,
+// on the cut line or, when that line ends before it, in the next piece.
 std::string line(bool command, const Edge& e, size_t length, std::string& shown) {
   std::string head = command ? ".es " : "";
   std::string digits(length - 1 - e.inner - head.size() - (command ? 1 : 0), '0');
