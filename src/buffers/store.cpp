@@ -11,7 +11,7 @@
 
 #include "buffers/buffers.h"
 #include "buffers/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 
 namespace wem {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "commands/commands.h"
 #include "commands/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "output/output.h"
 #include "text/bytes.h"

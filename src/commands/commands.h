@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 

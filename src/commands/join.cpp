@@ -6,7 +6,7 @@
 #include "buffers/buffers.h"
 #include "commands/commands.h"
 #include "commands/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 

@@ -2,7 +2,7 @@
 // three parts of a title that page assembly prints at the top or foot of a page. .oh and .of
 // are other names of .mh and .mf: the command table gives them the same functions.
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "text/bytes.h"
 
 namespace wem {

@@ -4,7 +4,8 @@
 
 #include "buffers/buffers.h"
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 

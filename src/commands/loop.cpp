@@ -3,7 +3,8 @@
 // positioned (a console or a pipe) runs the body once; a loop with no line after it ends at once.
 #include "buffers/buffers.h"
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 
 namespace wem {

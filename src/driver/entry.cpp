@@ -12,11 +12,12 @@
 #include <new>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -168,6 +169,7 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     }
   } catch (const FatalExit& e) {
     status = e.code;
+    if (r->interrupted && !r->settings.debug) workcleanup(*r);
   }
   acceptinterrupt(false);
   release(*r);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
 #include "driver/entry.h"
-#include "text/edges.h"
 
 namespace wem {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 
 namespace wem {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
 #include "lang/lang.h"
-#include "text/edges.h"
 
 namespace wem {
 

@@ -5,9 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
-#include "output/output.h"
 
 namespace wem {
 namespace {

@@ -9,7 +9,6 @@
 
 #include <memory>
 
-#include "driver/run.h"
 #include "text/bytes.h"
 
 namespace wem {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "text/bytes.h"
 
 namespace wem {

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "output/device.h"
+#include "core/device.h"
 #include "text/utf8.h"
 
 namespace wem {
@@ -44,19 +44,6 @@ enum : uint32_t {
   kModeCapture = 0x0100,
 };
 
-// Attribute bits (low half of an attribute word).
-enum : uint32_t {
-  kAttrUnder = 0x0001,
-  kAttrBold = 0x0002,
-  kAttrWide = 0x0004,
-  kAttrUpper = 0x0008,
-  kAttrNarrow = 0x0030,
-  kAttrRule = 0x0040,
-  kAttrVrule = 0x0080,
-  kAttrRules = 0x00C0,
-  kAttrRef = 0x8000,
-};
-
 // Token type bits.
 enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4 };
 
@@ -69,6 +56,12 @@ struct Stream {
   explicit operator bool() const { return file != nullptr || id != 0; }
   bool operator==(const Stream&) const = default;
 };
+
+// The error indication of a plain stream; a work buffer has none (a failed write to its work
+// file ends the run).
+inline bool streamerror(Stream s) {
+  return s.id == 0 && s.file != nullptr && ferror_unlocked(s.file) != 0;
+}
 
 struct Token {
   Token* next;
@@ -331,6 +324,7 @@ struct Run {
   WorkStore store;
   Device dev;
   Edges edges;
+  bool interrupted = false;  // the console interrupt stopped the run: its work files go
 
   Run() = default;
   Run(const Run&) = delete;

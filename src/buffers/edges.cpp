@@ -1,11 +1,11 @@
 // UTF-8 at the run's edges: the codec applied to command-line text, names and output with the
 // run's table of user-defined codes, and the reports of what decoding met.
-#include "text/edges.h"
+#include "buffers/edges.h"
 
 #include <cstdio>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 
 namespace wem {
 

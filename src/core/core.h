@@ -1,17 +1,16 @@
-// Run control and command dispatch: the entry point, diagnostics and counted memory, the
-// source loop, the command dispatcher and one-line conditions.
+// The ground floor: diagnostics, counted memory, the depth guard, and the console interrupt and
+// the output stream's failure, noticed where the run polls them. Every floor above may call
+// these; they call nothing above the run state.
 #pragma once
 
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 
-#include "driver/run.h"
+#include "core/run.h"
 #include "text/bytes.h"
 
 namespace wem {
-
-// Entry point of one run: the arguments and the three standard streams; returns the exit status.
-int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
 // The console interrupt, noticed where the run reads a line (the stream layer's line read) and
 // in the loops that run without reading: removes the work files and ends with "user abort.".
@@ -19,6 +18,12 @@ void checkinterrupt(Run& r);
 // Ends the run with "file write error." once a write to the output stream has failed; polled
 // with the interrupt, so that a run whose output is lost stops early.
 void checkoutput(Run& r);
+// The handler of the console interrupt, installed by the entry point for the run's thread.
+bool installinterrupt(struct sigaction* previous);
+void restoreinterrupt(const struct sigaction* previous);
+// Lets the console interrupt reach the calling thread, or holds it back (pending) there; the
+// thread's mask before the change goes to previous when given.
+void acceptinterrupt(bool accept, sigset_t* previous = nullptr);
 
 // Diagnostics. The messages keep the program's own wording, odd spellings and forms included
 // ("invallid command", "evalexpr fomula error.", "wirte on buffer:", "file %s can't find.",
@@ -51,24 +56,11 @@ inline void countmem(Run& r, size_t size) {
   r.mem.blocks = wrapadd(r.mem.blocks, 1);
 }
 
-// Source loop and line dispatch.
-void runsource(Run& r, Source* source, FormatEnv* env);
-void dispatchline(Run& r, FormatEnv* env);
-
 // Guards against nesting without end (self-calling macros, self-including files, hooks).
 struct DepthGuard {
   Run& r;
   explicit DepthGuard(Run& run);
   ~DepthGuard();
 };
-
-// Command dispatcher.
-void docommand(Run& r, FormatEnv* env);
-void breakline(Run& r, FormatEnv* env);  // the break: set all pending text
-
-// One-line conditions: oneline runs or skips the next line of the current source, a block
-// counting as one line; false when the source ended before a line was found.
-enum class OneLine { Skip, Run };
-bool oneline(Run& r, FormatEnv* env, OneLine action);
 
 }  // namespace wem

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
