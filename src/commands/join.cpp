@@ -136,8 +136,7 @@ int joinbuffers(Run& r, char* arg) {
 // out in place, without the rest and its line feed.
 void cmdjb(Run& r, FormatEnv*, char* arg) {
   if (joinbuffers(r, arg) == -1) {
-    warning(r, "");
-    diagf(r, ".jb needs two buffers.%s", arg ? arg : "");
+    reportf(r, Level::Error, ".jb needs two buffers.%s", arg ? arg : "");
   }
 }
 

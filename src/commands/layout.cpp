@@ -24,8 +24,7 @@ void cmdll(Run& r, FormatEnv* env, char* arg) {
   if (n >= 1 && n <= kLineRoom) {
     env->ll = n;
   } else {
-    warning(r, "");
-    diagf(r, ".ll %d out of range.\n", n);
+    reportf(r, Level::Error, ".ll %d out of range.\n", n);
   }
 }
 

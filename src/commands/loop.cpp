@@ -25,7 +25,7 @@ void cmdwl(Run& r, FormatEnv* env, char* arg) {
     src->lineno = lineno;
     bool found = oneline(r, env, OneLine::Run);
     if (workseek(r, src->stream, start, kSeekStart) != 0) {
-      diagf(r, "Sorry, but you can't use .wl for this file.\n");
+      plainf(r, Level::Error, "Sorry, but you can't use .wl for this file.\n");
       ended = false;
       break;
     }

@@ -29,13 +29,38 @@ void acceptinterrupt(bool accept, sigset_t* previous = nullptr);
 // ("invallid command", "evalexpr fomula error.", "wirte on buffer:", "file %s can't find.",
 // ".{ was not found for .}"): users and their scripts match them as they are, so they are
 // written exactly so on purpose and must not be corrected.
+//
+// Every message has a level: a note tells, a warning reports input taken in another way than
+// written, an error input that was not carried out. With --strict the worst level written
+// decides the exit status of a run that ends normally. With --diagnostics=gnu every message is
+// one line FILE:LINE: level: text, followed by notes at the calls that led there.
+enum class Level : int { Note = 1, Warning = 2, Error = 3 };
 void dumpline(Run& r, std::FILE* f, const char* text);
-void warning(Run& r, const char* message);
-// A warning at the position of a given source, for a source that reading has already left.
+// The position line of the current source with the message dumped, and the chain of sources.
+void warning(Run& r, const char* message);  // a warning
+void report(Run& r, Level level, const char* message);
+// The same at the position of a given source, for a source that reading has already left.
 void warningat(Run& r, Source* at, const char* message);
+void reportat(Run& r, Level level, Source* at, const char* message);
+// A message with variable parts: the position line with an empty message, then the text.
+void reportf(Run& r, Level level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// As reportf; the GNU form places it at the given line of the given source.
+void reportfrom(Run& r, Level level, Source* at, int32_t line, const char* format, ...)
+    __attribute__((format(printf, 5, 6)));
+// A message without a position: the text as it is (in the GNU form as "wem: level: text").
+void plainf(Run& r, Level level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 [[noreturn]] void fatal(Run& r, const char* message, int code);
-// printf-style write to the diagnostics stream.
+// A fatal error that a line of its own explains first (the GNU form writes that line alone).
+[[noreturn]] void fatalf(Run& r, const char* message, int code, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));
+// printf-style write to the diagnostics stream: debug traces and reports that are no messages.
 void diagf(Run& r, const char* format, ...) __attribute__((format(printf, 2, 3)));
+bool gnuform(const Run& r);
+// Notes where the line just read for the macro body that starts at body came from.
+void bodyline(Run& r, long body, Source* from);
+// The exit status of a run that ended with status: with --strict, 2 after a warning and 3
+// after an error when it would otherwise be 0.
+int exitstatus(const Run& r, int status);
 
 // Counted memory. getmem never returns none: exhaustion ends the run.
 void* getmem(Run& r, size_t size);

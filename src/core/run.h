@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -136,6 +137,7 @@ struct Source {
   int32_t lineno;
   long ip;
   char** args;  // macro argument vector of kArgCount entries, or none
+  long body;    // a macro body's start in the macro store; -1 for every other source
 };
 
 struct Macro {
@@ -172,7 +174,7 @@ struct Settings {
   bool utf8 = false;  // -u: text enters and leaves the run in UTF-8
   bool hasworkdir = false;
   std::string workdir;
-  std::string prologuedir;          // the installed prologue directory, searched last for "@" names
+  std::string shippeddir;           // the files wem ships, searched last for "@" names ("" none)
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
 };
 
@@ -308,8 +310,29 @@ struct Edges {
   std::string out;
 };
 
+// A line of a document as the GNU form of the messages names it: a file and a line number.
+struct Place {
+  const std::string* file = nullptr;  // none: the line has no place in a file
+  int32_t line = 0;
+};
+
+// Where the lines of one macro body were read, kept for the GNU form only.
+struct BodyOrigin {
+  std::vector<Place> lines;  // the place of each body line, in order
+};
+
+// The messages: their form, the strict exit status, and the worst message written so far.
+struct Messages {
+  bool gnu = false;     // --diagnostics=gnu: FILE:LINE: level: text
+  bool strict = false;  // --strict: a run that wrote a warning or an error says so by its status
+  int worst = 0;        // the worst level written (Level, core/core.h), 0 for none
+  std::set<std::string> files;                  // the file names that places point to
+  std::unordered_map<long, BodyOrigin> bodies;  // macro bodies by their start in the store
+};
+
 struct Run {
   Settings settings;
+  Messages messages;
   Io io;
   MemoryCount mem;
   SourceStack sources;

@@ -34,7 +34,7 @@ void definedate(Run& r) {
 }
 
 void startup(Run& r) {
-  r.settings.prologuedir = prologuedir();
+  r.settings.shippeddir = shippeddir();
   initeval(r);
   initpage(r);
   definedate(r);
@@ -63,7 +63,7 @@ void runtext(Run& r, const std::string& item) {
 void processinputs(Run& r) {
   if (r.settings.inputs.empty()) {
     if (r.settings.pause) {
-      diagf(r, "You must specify input file when you use -c.\n");
+      plainf(r, Level::Error, "You must specify input file when you use -c.\n");
       return;
     }
     runsource(r, r.sources.base, r.envs.top);
@@ -174,7 +174,7 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   acceptinterrupt(false);
   release(*r);
   if (installed) restoreinterrupt(&previous);
-  return status;
+  return exitstatus(*r, status);
 }
 
 struct Call {

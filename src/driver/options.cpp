@@ -86,7 +86,7 @@ void openoutput(Run& r, const char* name, bool binary, const std::vector<std::st
   refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, binary ? "wb" : "w");
   if (f == nullptr) {
-    diagf(r, "%s can't open.\n", innertext(r, name).c_str());
+    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
     return;
   }
   r.io.out = Stream{f, 0};
@@ -99,7 +99,7 @@ void openreport(Run& r, const char* name, const std::vector<std::string>& inputs
   refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, "w");
   if (f == nullptr) {
-    std::fprintf(r.io.stderr_, "%s can't open.\n", name);
+    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
     return;
   }
   r.io.diag = f;
@@ -126,13 +126,13 @@ void valueflag(Run& r, const char* flag, const char* value,
     if (n >= 1 && n <= kLineRoom)
       top->ll = n;
     else
-      diagf(r, "error: -ll %s\n", value);
+      plainf(r, Level::Error, "error: -ll %s\n", value);
   } else if (std::strcmp(flag, "-pl") == 0) {
     int32_t n = atoi32(value);
     if (n >= 1)
       top->pl = n;
     else
-      diagf(r, "error: -pl %s\n", value);
+      plainf(r, Level::Error, "error: -pl %s\n", value);
   } else if (std::strcmp(flag, "-wk") == 0) {
     if (!r.settings.hasworkdir) {
       r.settings.hasworkdir = true;
@@ -169,6 +169,12 @@ bool plainflag(Run& r, const char* a) {
     r.settings.utf8 = true;
   } else if (std::strcmp(a, "-nu") == 0) {
     r.settings.utf8 = false;
+  } else if (std::strcmp(a, "--strict") == 0) {
+    r.messages.strict = true;
+  } else if (std::strcmp(a, "--diagnostics=gnu") == 0) {
+    r.messages.gnu = true;
+  } else if (std::strcmp(a, "--diagnostics=native") == 0) {
+    r.messages.gnu = false;
   } else if (!(a[1] == 'n' && a[2] != '\0' && a[3] == '\0')) {
     return false;  // "-n" and one other character is accepted and does nothing
   }
@@ -201,15 +207,26 @@ constexpr const char* kUsage =
     "  -pl n       page length in lines (default 66)\n"
     "  -wk dir     directory for the work files\n"
     "  -x text     take text as an input line at this point\n"
+    "  --strict    exit status 2 after a warning, 3 after an error (1: a fatal error)\n"
+    "  --diagnostics=gnu     messages as FILE:LINE: error|warning|note: text\n"
+    "  --diagnostics=native  messages in the program's own form (the default)\n"
     "  -h, --help  write this text and exit\n"
     "  --version   write the version and exit\n"
     "\n"
     "The manual: man wem (in the source tree: man -l man/wem.1).\n";
 
+// Where a searched name (@tty.mac) is looked for last, after MAC and PATH.
+void shippedline(Run& r) {
+  const std::string& dir = r.settings.shippeddir;
+  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): %s\n",
+               dir.empty() ? "not found beside the program or in its source tree" : dir.c_str());
+}
+
 // --help, -h and --version write to standard output and end the run at once, as -v does.
 bool infoflag(Run& r, const char* a) {
   if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
     std::fputs(kUsage, r.io.stdout_);
+    shippedline(r);
   } else if (std::strcmp(a, "--version") == 0) {
     std::fprintf(r.io.stdout_, "%s\n", kBanner);
   } else {
@@ -238,8 +255,7 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
     } else if (takesvalue(a)) {
       if (i + 1 < argc) valueflag(r, a, argv[++i], inputs);
     } else if (!plainflag(r, a)) {
-      diagf(r, "error: no such flag %s\n", a);
-      fatal(r, "", 1);
+      fatalf(r, "", 1, "error: no such flag %s\n", a);
     }
   }
   return true;
