@@ -16,6 +16,12 @@ std::string innertext(Run& r, const std::string& text) {
   return inner;
 }
 
+std::string shownname(Run& r, const std::string& name) {
+  if (!r.settings.utf8) return name;
+  DecodeNotes unreported;
+  return decodetext(r.edges.area, name, unreported);
+}
+
 std::string osname(Run& r, const char* name) {
   if (!r.settings.utf8) return name;
   return encodetext(r.edges.area, name);

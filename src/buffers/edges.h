@@ -13,6 +13,8 @@ namespace wem {
 
 // Text from the command line (a file name, an -x text) in the internal code.
 std::string innertext(Run& r, const std::string& text);
+// A name given to the system as it came, as messages show it: decoded with -u, nothing reported.
+std::string shownname(Run& r, const std::string& name);
 // A name as the operating system is to be given it.
 std::string osname(Run& r, const char* name);
 // Writes len bytes of internal text to a plain stream in UTF-8; the result is the write's.

@@ -347,7 +347,6 @@ struct Run {
   WorkStore store;
   Device dev;
   Edges edges;
-  bool interrupted = false;  // the console interrupt stopped the run: its work files go
 
   Run() = default;
   Run(const Run&) = delete;

@@ -2,6 +2,7 @@
 // and -x texts make the input list, in command-line order.
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,14 +14,21 @@
 
 namespace wem {
 
-// The decimal reading of the standard conversion: blanks, a sign, leading digits; 32-bit wrap.
-int32_t atoi32(const char* s) {
+// The decimal reading of the standard conversion: blanks, a sign, leading digits (none gives
+// 0). False, and *v unchanged, when the number does not fit 32 bits.
+bool readint32(const char* s, int32_t* v) {
   while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') s++;
   bool neg = *s == '-';
   if (*s == '+' || *s == '-') s++;
-  uint32_t v = 0;
-  for (; *s >= '0' && *s <= '9'; s++) v = v * 10 + static_cast<uint32_t>(*s - '0');
-  return static_cast<int32_t>(neg ? 0u - v : v);
+  int64_t n = 0;
+  for (; *s >= '0' && *s <= '9'; s++) {
+    n = n * 10 + (*s - '0');
+    if (n > int64_t{INT32_MAX} + 1) return false;
+  }
+  if (neg) n = -n;
+  if (n > INT32_MAX) return false;
+  *v = static_cast<int32_t>(n);
+  return true;
 }
 
 namespace {
@@ -74,8 +82,7 @@ bool isinput(Run& r, const char* name, const std::vector<std::string>& inputs) {
 // An output or report file that is an input ends the run before anything is written.
 void refuseinput(Run& r, const char* name, const std::vector<std::string>& inputs) {
   if (!isinput(r, name, inputs)) return;
-  diagf(r, "%s is an input file.\n", innertext(r, name).c_str());
-  fatal(r, "output file is an input.", 1);
+  fatalf(r, "output file is an input.", 1, "%s is an input file.\n", shownname(r, name).c_str());
 }
 
 // -o and -O: only while the output stream is still standard output. The name is opened as the
@@ -86,7 +93,7 @@ void openoutput(Run& r, const char* name, bool binary, const std::vector<std::st
   refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, binary ? "wb" : "w");
   if (f == nullptr) {
-    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
+    plainf(r, Level::Error, "%s can't open.\n", shownname(r, name).c_str());
     return;
   }
   r.io.out = Stream{f, 0};
@@ -99,7 +106,7 @@ void openreport(Run& r, const char* name, const std::vector<std::string>& inputs
   refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, "w");
   if (f == nullptr) {
-    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
+    plainf(r, Level::Error, "%s can't open.\n", shownname(r, name).c_str());
     return;
   }
   r.io.diag = f;
@@ -118,18 +125,18 @@ void valueflag(Run& r, const char* flag, const char* value,
   } else if (std::strcmp(flag, "-r") == 0) {
     openreport(r, value, inputs);
   } else if (std::strcmp(flag, "-b") == 0) {
-    r.settings.firstpage = atoi32(value);
+    if (!readint32(value, &r.settings.firstpage)) plainf(r, Level::Error, "error: -b %s\n", value);
   } else if (std::strcmp(flag, "-e") == 0) {
-    r.settings.lastpage = atoi32(value);
+    if (!readint32(value, &r.settings.lastpage)) plainf(r, Level::Error, "error: -e %s\n", value);
   } else if (std::strcmp(flag, "-ll") == 0) {
-    int32_t n = atoi32(value);
-    if (n >= 1 && n <= kLineRoom)
+    int32_t n = 0;
+    if (readint32(value, &n) && n >= 1 && n <= kLineRoom)
       top->ll = n;
     else
       plainf(r, Level::Error, "error: -ll %s\n", value);
   } else if (std::strcmp(flag, "-pl") == 0) {
-    int32_t n = atoi32(value);
-    if (n >= 1)
+    int32_t n = 0;
+    if (readint32(value, &n) && n >= 1)
       top->pl = n;
     else
       plainf(r, Level::Error, "error: -pl %s\n", value);
@@ -253,7 +260,8 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
     } else if (infoflag(r, a)) {
       return false;
     } else if (takesvalue(a)) {
-      if (i + 1 < argc) valueflag(r, a, argv[++i], inputs);
+      if (i + 1 >= argc) fatalf(r, "", 1, "error: no value for %s\n", a);
+      valueflag(r, a, argv[++i], inputs);
     } else if (!plainflag(r, a)) {
       fatalf(r, "", 1, "error: no such flag %s\n", a);
     }
