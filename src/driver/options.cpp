@@ -91,7 +91,9 @@ void refuseinput(Run& r, const char* name, const std::vector<std::string>& input
 void openoutput(Run& r, const char* name, bool binary, const std::vector<std::string>& inputs) {
   if (r.io.outisfile) return;
   refuseinput(r, name, inputs);
-  std::FILE* f = std::fopen(name, binary ? "wb" : "w");
+  // A pass after the first adds to what the first pass wrote.
+  bool later = r.passes.number > 1;
+  std::FILE* f = std::fopen(name, later ? (binary ? "ab" : "a") : (binary ? "wb" : "w"));
   if (f == nullptr) {
     plainf(r, Level::Error, "%s can't open.\n", shownname(r, name).c_str());
     return;
@@ -104,7 +106,7 @@ void openoutput(Run& r, const char* name, bool binary, const std::vector<std::st
 void openreport(Run& r, const char* name, const std::vector<std::string>& inputs) {
   if (r.io.diagisfile) return;
   refuseinput(r, name, inputs);
-  std::FILE* f = std::fopen(name, "w");
+  std::FILE* f = std::fopen(name, r.passes.number > 1 ? "a" : "w");
   if (f == nullptr) {
     plainf(r, Level::Error, "%s can't open.\n", shownname(r, name).c_str());
     return;
@@ -203,6 +205,7 @@ constexpr const char* kUsage =
     "  -e n        write pages up to page number n\n"
     "  -ju         justify (the default)\n"
     "  -p          device output: hook macros and prologues (wem -p @pdf.mac doc)\n"
+    "  -m name     read the package @name.mac here (-m doc: the document package)\n"
     "  -t          no pagination: no headers, footers or page breaks\n"
     "  -nf         no fill: every input line is an output line\n"
     "  -nj         no justification\n"
@@ -225,7 +228,7 @@ constexpr const char* kUsage =
 // Where a searched name (@tty.mac) is looked for last, after MAC and PATH.
 void shippedline(Run& r) {
   const std::string& dir = r.settings.shippeddir;
-  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): %s\n",
+  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac, @doc.mac): %s\n",
                dir.empty() ? "not found beside the program or in its source tree" : dir.c_str());
 }
 
@@ -254,6 +257,10 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       r.settings.inputs.push_back(std::string("-x ") + argv[++i] + "\n");
     } else if (!isflag(a)) {
       r.settings.inputs.emplace_back(a);
+    } else if (std::strcmp(a, "-m") == 0) {
+      // A package, read at this point as the searched name @name.mac.
+      if (i + 1 >= argc) fatal(r, "no name for -m.", 1);
+      r.settings.inputs.push_back(std::string("@") + argv[++i] + ".mac");
     } else if (std::strcmp(a, "-v") == 0) {
       diagf(r, "This is %s.\n", kBanner);
       return false;
