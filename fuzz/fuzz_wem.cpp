@@ -80,6 +80,14 @@ std::string docname() {
   return workdir() + "/doc.txt";
 }
 
+// Whether a work file of a run is still in the work directory.
+bool leftwork() {
+  for (const auto& entry : std::filesystem::directory_iterator(workdir())) {
+    if (entry.path().filename().string().starts_with("wemwork.")) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> options(uint8_t a, uint8_t b) {
   std::vector<std::string> args{"wem", "-wk", workdir()};
   if (a & 0x01) args.push_back("-t");
@@ -130,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   std::fclose(err);
   if (status != 0 && status != 1) std::abort();
-  // Work files are left by -d and by a fatal error; clear them for the next input.
+  // Every end of a run removes its work files, save with -d, which keeps them.
+  bool debug = (data[0] & 0x40) && (data[1] & 0x80);
+  if (!debug && leftwork()) std::abort();
   std::filesystem::remove_all(workdir());
   return 0;
 }
