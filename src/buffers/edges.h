@@ -13,13 +13,15 @@ namespace wem {
 
 // Text from the command line (a file name, an -x text) in the internal code.
 std::string innertext(Run& r, const std::string& text);
+// A name given to the system as it came, as messages show it: decoded with -u, nothing reported.
+std::string shownname(Run& r, const std::string& name);
 // A name as the operating system is to be given it.
 std::string osname(Run& r, const char* name);
 // Writes len bytes of internal text to a plain stream in UTF-8; the result is the write's.
 int pututf8(Run& r, const char* text, size_t len, Stream stream);
-// Warns of what decoding the current source's line met: bytes that were not UTF-8 (once for the
-// line) and characters replaced for want of a free code (once for the run each). Called when
-// the line has been counted, so the warning names it.
+// Warns of what reading the current source's line met: bytes that were not UTF-8 (once for the
+// line), characters replaced for want of a free code (once for the run each) and a NUL byte
+// (once for the file). Called when the line has been counted, so the warning names it.
 void reportnotes(Run& r);
 // A line of the current source that was no UTF-8 is counted for its file: true while it is
 // among the first few, which are warned of one by one (hints.cpp); after the first of them,

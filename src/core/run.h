@@ -4,6 +4,7 @@
 // environments, sources, macros, variables, work buffers) are defined here as plain structs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -228,8 +229,9 @@ struct Environments {
 
 // Settings owned by the dispatcher, and the buffers it creates.
 struct Dispatch {
-  char cc = '.';               // control character
-  char joinchar = '|';         // join character
+  char cc = '.';  // control character
+  // The join character: one byte, or a double-byte pair.
+  std::array<char, 2> joinchar{'|', '\0'};
   char* exceptions = nullptr;  // sentence exception list: " words ", or none
   Stream macrostore;           // created at the first .de
   Stream contents;             // created at the first .(t
@@ -303,7 +305,8 @@ struct WorkStore {
 
 // A file source read ahead: read in UTF-8, what has been read of its current line and not yet
 // delivered; read without -u, a block of the file (for a regular file other than standard
-// input, which the operator's pause reads too).
+// input, which the operator's pause reads too), or else the lead byte of a pair that the room
+// of the last read would have split.
 struct PendingLine {
   std::string bytes;
   size_t pos = 0;        // first byte not yet delivered
@@ -321,6 +324,7 @@ struct PendingLine {
   bool ended = false;     // the end of the file was met: the hints have been given
   int8_t shiftjis = -1;   // with -u: the first line that was no UTF-8 was Shift-JIS (1) or not
   int32_t invalid = 0;    // with -u: lines that were no UTF-8
+  bool nulseen = false;   // a NUL byte has been met (and reported) in this file
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources
@@ -397,7 +401,6 @@ struct Run {
   Device dev;
   Edges edges;
   std::unique_ptr<pdf::Doc, PdfClose> pdf;  // the PDF being written with -T pdf
-  bool interrupted = false;  // the console interrupt stopped the run: its work files go
   Passes passes;
 
   Run() = default;
