@@ -56,8 +56,10 @@ enum : uint32_t {
   kAttrRef = 0x8000,
 };
 
-// Token type bits.
-enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4 };
+// Token type bits. kTokUnits (with -u only): a word or bracket that holds narrow units of the
+// user-defined area, double-byte codes of one column or none (text/utf8.h), so that its columns
+// are not its bytes.
+enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4, kTokUnits = 0x8 };
 
 // A stream handle: a plain file stream, or a work buffer named by its record's identity.
 // A handle whose buffer record has been discarded denotes nothing: reads find no line and

@@ -6,11 +6,21 @@
 
 #include "buffers/buffers.h"
 #include "driver/driver.h"
+#include "lang/lang.h"
 
 namespace wem {
 
+void readambiguous(Run& r) {
+  const Variable* v = findvar(r, kAmbiguousVariable);
+  int32_t value = v != nullptr ? v->value : 0;
+  r.edges.area.ambiguous = value == kAmbiguousNarrow ? AmbiguousWidth::Narrow
+                           : value == kAmbiguousWide ? AmbiguousWidth::Wide
+                                                     : AmbiguousWidth::Context;
+}
+
 std::string innertext(Run& r, const std::string& text) {
   if (!r.settings.utf8) return text;
+  readambiguous(r);
   std::string inner = decodetext(r.edges.area, text, r.edges.notes);
   reportnotes(r);
   return inner;
@@ -28,6 +38,23 @@ int pututf8(Run& r, const char* text, size_t len, Stream stream) {
   out.clear();
   encodeutf8(r.edges.area, text, len, out);
   return workputs(r, out.c_str(), stream);
+}
+
+void fontcell(Run& r, unsigned char* cell) {
+  if (!isuserlead(static_cast<char>(cell[0]))) return;
+  UserArea& area = r.edges.area;
+  auto code = static_cast<uint16_t>(cell[0] << 8 | cell[1]);
+  bool exact = true;
+  uint16_t drawn = fontcode(area, code, exact);
+  cell[0] = static_cast<unsigned char>(drawn >> 8);
+  cell[1] = static_cast<unsigned char>(drawn & 0xFF);
+  if (exact || !area.substituted.insert(code).second) return;
+  // The message is internal text, as every message is; the diagnostics stream encodes it.
+  char message[96];
+  std::snprintf(message, sizeof message, "U+%04X is beyond the device fonts: drawn as %c%c",
+                static_cast<unsigned>(unitcharacter(area, code)), static_cast<char>(drawn >> 8),
+                static_cast<char>(drawn & 0xFF));
+  warning(r, message);
 }
 
 void reportnotes(Run& r) {
