@@ -12,16 +12,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: wem-ambiguous OUTPUT\n");
     return 1;
   }
-  std::printf("// Generated at build time from ICU %s (Unicode %s): do not edit.\n",
-              U_ICU_VERSION, U_UNICODE_VERSION);
+  std::printf("// Generated at build time from ICU %s (Unicode %s): do not edit.\n", U_ICU_VERSION,
+              U_UNICODE_VERSION);
   std::printf("constexpr char32_t kAmbiguous[][2] = {\n");
   UChar32 first = -1;
   for (UChar32 c = 0; c <= 0x110000; c++) {
-    bool a = c <= 0x10FFFF &&
-             u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH) == U_EA_AMBIGUOUS;
+    bool a = c <= 0x10FFFF && u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH) == U_EA_AMBIGUOUS;
     if (a && first < 0) first = c;
     if (!a && first >= 0) {
-      std::printf("    {0x%X, 0x%X},\n", static_cast<unsigned>(first), static_cast<unsigned>(c - 1));
+      std::printf("    {0x%X, 0x%X},\n", static_cast<unsigned>(first),
+                  static_cast<unsigned>(c - 1));
       first = -1;
     }
   }
