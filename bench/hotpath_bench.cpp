@@ -9,7 +9,7 @@
 #include <string>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/format.h"
 #include "output/output.h"
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/entry.h"
 
 namespace {
 

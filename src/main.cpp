@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "driver/entry.h"
 
 namespace {
 

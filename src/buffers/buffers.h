@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 

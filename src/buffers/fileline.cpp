@@ -13,7 +13,6 @@
 #include <cstring>
 
 #include "buffers/internal.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -108,7 +107,6 @@ char* utf8gets(Run& r, char* dest, int room, std::FILE* f) {
   PendingLine& p = pending(r, f);
   size_t limit = static_cast<size_t>(room) - 1;
   size_t made = 0;
-  readambiguous(r);
   if (p.pos == p.bytes.size()) fill(p, f);
   for (;;) {
     size_t used = 0;

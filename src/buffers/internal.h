@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "buffers/buffers.h"
 #include "buffers/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 
 namespace wem {
 namespace {
@@ -117,8 +118,7 @@ void discard(Run& r, WorkBuffer* b) {
 }
 
 [[noreturn]] void cantopen(Run& r, const char* name) {
-  diagf(r, "buffer file %s can't open.\n", name);
-  fatal(r, "buffer file can't open.", 1);
+  fatalf(r, "buffer file can't open.", 1, "buffer file %s can't open.\n", name);
 }
 
 // Creates the record's work file, never opening a file that exists already (nor following a
@@ -201,9 +201,13 @@ void workrelease(Run& r, Stream handle) {
   std::fclose(b->file);
   b->file = nullptr;
   bool failed = b->ownsfile && std::remove(b->name) != 0;
-  if (failed) diagf(r, "filename: %s\n", b->name);
+  if (!failed) {
+    discard(r, b);
+    return;
+  }
+  std::string name = b->name;
   discard(r, b);
-  if (failed) fatal(r, "file can't remove.", 1);
+  fatalf(r, "file can't remove.", 1, "filename: %s\n", name.c_str());
 }
 
 WorkBuffer* workfind(Run& r, Stream handle) {

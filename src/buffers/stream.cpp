@@ -6,7 +6,7 @@
 
 #include "buffers/buffers.h"
 #include "buffers/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 
 namespace wem {
 namespace {
@@ -194,8 +194,7 @@ long worktell(Run& r, Stream handle) {
 }
 
 bool workerror(Run& /*r*/, Stream handle) {
-  if (handle.id != 0 || handle.file == nullptr) return false;
-  return ferror_unlocked(handle.file) != 0;
+  return streamerror(handle);
 }
 
 void workflush(Run& r, Stream handle) {

@@ -5,7 +5,7 @@
 
 #include "commands/commands.h"
 #include "commands/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "output/output.h"
 #include "text/bytes.h"
@@ -51,13 +51,11 @@ Stream namedbuffer(Run& r, const char* name) {
 }
 
 void nonamereport(Run& r, const char* command) {
-  warning(r, "");
-  diagf(r, "%s buffer name must be specified.\n", command);
+  reportf(r, Level::Error, "%s buffer name must be specified.\n", command);
 }
 
 void nobufferreport(Run& r, const char* name) {
-  warning(r, "");
-  diagf(r, "no such buffer named %s\n", name);
+  reportf(r, Level::Error, "no such buffer named %s\n", name);
 }
 
 // .ob: a new, empty buffer under the name; a buffer the name held before is released.

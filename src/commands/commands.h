@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
@@ -28,6 +28,8 @@ struct Command {
 
 // Looks up a two-byte command name; nullptr when there is no such command.
 const Command* findcommand(const char* name);
+// The name of the i-th command of the table; none past the last.
+const char* commandname(size_t i);
 
 // Layout (layout.cpp): geometry, indents, centring, spacing, page breaks, modes, attributes.
 void cmdbr(Run& r, FormatEnv* env, char* arg);

@@ -4,7 +4,8 @@
 #include "buffers/buffers.h"
 #include "commands/commands.h"
 #include "commands/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 

@@ -2,7 +2,7 @@
 // their two reports.
 #pragma once
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 

@@ -6,7 +6,7 @@
 #include "buffers/buffers.h"
 #include "commands/commands.h"
 #include "commands/internal.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 
@@ -136,8 +136,7 @@ int joinbuffers(Run& r, char* arg) {
 // out in place, without the rest and its line feed.
 void cmdjb(Run& r, FormatEnv*, char* arg) {
   if (joinbuffers(r, arg) == -1) {
-    warning(r, "");
-    diagf(r, ".jb needs two buffers.%s", arg ? arg : "");
+    reportf(r, Level::Error, ".jb needs two buffers.%s", arg ? arg : "");
   }
 }
 

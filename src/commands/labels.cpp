@@ -1,8 +1,10 @@
 // Header and footer labels: each command sets one of the environment's four label slots, the
 // three parts of a title that page assembly prints at the top or foot of a page. .oh and .of
 // are other names of .mh and .mf: the command table gives them the same functions.
+#include <string>
+
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "text/bytes.h"
 
 namespace wem {
@@ -40,7 +42,10 @@ void currentlabel(Run& r, FormatEnv* env, int slot, const char* text) {
   }
   if (stored < 3) {
     Source* cur = r.sources.cur;
-    diagf(r, "%s(%d) label error %s\n", cur->name, cur->lineno, start);
+    if (gnuform(r))
+      report(r, Level::Error, (std::string("label error ") + start).c_str());
+    else
+      plainf(r, Level::Error, "%s(%d) label error %s\n", cur->name, cur->lineno, start);
   }
   if (r.settings.debug) tracelabel(r, env, slot);
 }

@@ -4,7 +4,8 @@
 
 #include "buffers/buffers.h"
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 
 namespace wem {
@@ -19,7 +20,7 @@ void cmdcj(Run& r, FormatEnv*, char* arg) {
 
 void cmdde(Run& r, FormatEnv* env, char* arg) {
   if (arg == nullptr) {
-    warning(r, ".de : macro name must be specified.");
+    report(r, Level::Error, ".de : macro name must be specified.");
     return;
   }
   if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, kMacroStoreCapacity);
@@ -49,7 +50,7 @@ void cmdif(Run& r, FormatEnv* env, char* arg) {
 
 void cmdso(Run& r, FormatEnv* env, char* arg) {
   if (arg == nullptr) {
-    warning(r, ".so : file name must be specified.");
+    report(r, Level::Error, ".so : file name must be specified.");
     return;
   }
   arg[std::strcspn(arg, " \t\n")] = '\0';
@@ -62,11 +63,11 @@ void cmdso(Run& r, FormatEnv* env, char* arg) {
 
 void cmdwm(Run& r, FormatEnv*, char* arg) {
   if (arg == nullptr) {
-    warning(r, "");
+    report(r, Level::Note, "");
     return;
   }
   arg[std::strcspn(arg, "\n")] = '\0';
-  warning(r, arg);
+  report(r, Level::Note, arg);
 }
 
 void cmdqu(Run& r, FormatEnv*, char*) {

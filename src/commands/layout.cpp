@@ -6,7 +6,8 @@
 #include <cstring>
 
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"
@@ -23,8 +24,7 @@ void cmdll(Run& r, FormatEnv* env, char* arg) {
   if (n >= 1 && n <= kLineRoom) {
     env->ll = n;
   } else {
-    warning(r, "");
-    diagf(r, ".ll %d out of range.\n", n);
+    reportf(r, Level::Error, ".ll %d out of range.\n", n);
   }
 }
 

@@ -3,7 +3,8 @@
 // positioned (a console or a pipe) runs the body once; a loop with no line after it ends at once.
 #include "buffers/buffers.h"
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 
 namespace wem {
@@ -24,7 +25,7 @@ void cmdwl(Run& r, FormatEnv* env, char* arg) {
     src->lineno = lineno;
     bool found = oneline(r, env, OneLine::Run);
     if (workseek(r, src->stream, start, kSeekStart) != 0) {
-      diagf(r, "Sorry, but you can't use .wl for this file.\n");
+      plainf(r, Level::Error, "Sorry, but you can't use .wl for this file.\n");
       ended = false;
       break;
     }

@@ -64,6 +64,10 @@ static_assert(sizeof kCommands / sizeof kCommands[0] == 49);
 
 }  // namespace
 
+const char* commandname(size_t i) {
+  return i < sizeof kCommands / sizeof kCommands[0] ? kCommands[i].name : nullptr;
+}
+
 const Command* findcommand(const char* name) {
   for (const Command& c : kCommands)
     if (c.name[0] == name[0] && c.name[1] == name[1]) return &c;

@@ -10,7 +10,7 @@
 
 #include "buffers/buffers.h"
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "text/bytes.h"

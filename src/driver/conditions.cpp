@@ -1,6 +1,7 @@
 // One-line conditions: oneline runs or skips the next line of the current source, a block
 // counting as one line. .if, .wl and .wb take their line or block through it.
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 
 namespace wem {

@@ -2,9 +2,12 @@
 // of that name the first chance, recognises comments and blocks, and runs a built-in command,
 // breaking first when its break rule says so.
 #include <cstring>
+#include <string>
 
 #include "commands/commands.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
+#include "driver/suggest.h"
 #include "format/format.h"
 #include "lang/lang.h"
 
@@ -15,13 +18,20 @@ bool isblank(char c) {
   return c == ' ' || c == '\t';
 }
 
+// The GNU form names the commands and macros that the unknown name may have meant.
 void invalid(Run& r, const char* name, const char* arg) {
-  warning(r, "");
-  diagf(r, "invalid command:.%s", name);
-  if (arg)
-    diagf(r, " %s\n", arg);
-  else
-    diagf(r, "\n");
+  if (!gnuform(r)) {
+    if (arg)
+      reportf(r, Level::Error, "invalid command:.%s %s\n", name, arg);
+    else
+      reportf(r, Level::Error, "invalid command:.%s\n", name);
+    return;
+  }
+  std::string text = std::string("invalid command:.") + name;
+  if (arg) text += " " + std::string(arg, std::strcspn(arg, "\n"));
+  std::string hint = meant(r, name);
+  if (!hint.empty()) text += "; did you mean " + hint + "?";
+  report(r, Level::Error, text.c_str());
 }
 
 }  // namespace
@@ -34,8 +44,7 @@ void docommand(Run& r, FormatEnv* env) {
   char* p = env->line + 1;
   while (isblank(*p)) p++;
   if (*p == '\0') {
-    warning(r, "");
-    diagf(r, "invallid command%s\n", env->line);
+    reportf(r, Level::Error, "invallid command%s\n", env->line);
     return;
   }
   char* name = p;

@@ -12,11 +12,12 @@
 #include <new>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {
@@ -62,7 +63,7 @@ void runtext(Run& r, const std::string& item) {
 void processinputs(Run& r) {
   if (r.settings.inputs.empty()) {
     if (r.settings.pause) {
-      diagf(r, "You must specify input file when you use -c.\n");
+      plainf(r, Level::Error, "You must specify input file when you use -c.\n");
       return;
     }
     runsource(r, r.sources.base, r.envs.top);
@@ -168,11 +169,12 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     }
   } catch (const FatalExit& e) {
     status = e.code;
+    if (r->interrupted && !r->settings.debug) workcleanup(*r);
   }
   acceptinterrupt(false);
   release(*r);
   if (installed) restoreinterrupt(&previous);
-  return status;
+  return exitstatus(*r, status);
 }
 
 struct Call {

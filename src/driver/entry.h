@@ -1,18 +1,16 @@
-// Pieces of the entry point shared between its files: option parsing and the interrupt handler.
+// The entry point of one run, and the option parsing it shares with its other file.
 #pragma once
 
-#include <csignal>
+#include <cstdio>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
+// Entry point of one run: the arguments and the three standard streams; returns the exit status.
+int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
+
 bool getoptions(Run& r, int argc, const char* const* argv);
 int32_t atoi32(const char* s);
-bool installinterrupt(struct sigaction* previous);
-void restoreinterrupt(const struct sigaction* previous);
-// Lets the console interrupt reach the calling thread, or holds it back (pending) there; the
-// thread's mask before the change goes to previous when given.
-void acceptinterrupt(bool accept, sigset_t* previous = nullptr);
 
 }  // namespace wem

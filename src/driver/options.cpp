@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
 #include "driver/entry.h"
 #include "lang/lang.h"
-#include "text/edges.h"
 #include "text/unicode.h"
 
 namespace wem {
@@ -34,7 +34,7 @@ void openoutput(Run& r, const char* name, bool binary) {
   if (r.io.outisfile) return;
   std::FILE* f = std::fopen(name, binary ? "wb" : "w");
   if (f == nullptr) {
-    diagf(r, "%s can't open.\n", innertext(r, name).c_str());
+    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
     return;
   }
   r.io.out = Stream{f, 0};
@@ -46,7 +46,7 @@ void openreport(Run& r, const char* name) {
   if (r.io.diagisfile) return;
   std::FILE* f = std::fopen(name, "w");
   if (f == nullptr) {
-    std::fprintf(r.io.stderr_, "%s can't open.\n", name);
+    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
     return;
   }
   r.io.diag = f;
@@ -72,13 +72,13 @@ void valueflag(Run& r, const char* flag, const char* value) {
     if (n >= 1 && n <= kLineRoom)
       top->ll = n;
     else
-      diagf(r, "error: -ll %s\n", value);
+      plainf(r, Level::Error, "error: -ll %s\n", value);
   } else if (std::strcmp(flag, "-pl") == 0) {
     int32_t n = atoi32(value);
     if (n >= 1)
       top->pl = n;
     else
-      diagf(r, "error: -pl %s\n", value);
+      plainf(r, Level::Error, "error: -pl %s\n", value);
   } else if (std::strcmp(flag, "-wk") == 0) {
     if (!r.settings.hasworkdir) {
       r.settings.hasworkdir = true;
@@ -126,6 +126,12 @@ bool plainflag(Run& r, const char* a) {
     setvar(r, kAmbiguousVariable, kAmbiguousWide);
   } else if (std::strcmp(a, "-nu") == 0) {
     r.settings.utf8 = false;
+  } else if (std::strcmp(a, "--strict") == 0) {
+    r.messages.strict = true;
+  } else if (std::strcmp(a, "--diagnostics=gnu") == 0) {
+    r.messages.gnu = true;
+  } else if (std::strcmp(a, "--diagnostics=native") == 0) {
+    r.messages.gnu = false;
   } else if (!(a[1] == 'n' && a[2] != '\0' && a[3] == '\0')) {
     return false;  // "-n" and one other character is accepted and does nothing
   }
@@ -160,6 +166,9 @@ constexpr const char* kUsage =
     "  -pl n       page length in lines (default 66)\n"
     "  -wk dir     directory for the work files\n"
     "  -x text     take text as an input line at this point\n"
+    "  --strict    exit status 2 after a warning, 3 after an error (1: a fatal error)\n"
+    "  --diagnostics=gnu     messages as FILE:LINE: error|warning|note: text\n"
+    "  --diagnostics=native  messages in the program's own form (the default)\n"
     "  -h, --help  write this text and exit\n"
     "  --version   write the version and exit\n"
     "\n"
@@ -196,8 +205,7 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
     } else if (takesvalue(a)) {
       if (i + 1 < argc) valueflag(r, a, argv[++i]);
     } else if (!plainflag(r, a)) {
-      diagf(r, "error: no such flag %s\n", a);
-      fatal(r, "", 1);
+      fatalf(r, "", 1, "error: no such flag %s\n", a);
     }
   }
   return true;

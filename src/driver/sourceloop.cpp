@@ -2,19 +2,12 @@
 // each line to the dispatcher or the tokenizer. Runs nest as deep as the input nests them, up
 // to a limit that stops documents which include or call themselves without end.
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 
 namespace wem {
-
-DepthGuard::DepthGuard(Run& run) : r(run) {
-  if (++r.dispatch.depth > kMaxDepth) fatal(r, "macros, sources or blocks nested too deeply.", 1);
-}
-
-DepthGuard::~DepthGuard() {
-  --r.dispatch.depth;
-}
 
 void dispatchline(Run& r, FormatEnv* env) {
   DepthGuard guard(r);

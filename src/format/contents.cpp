@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "text/bytes.h"

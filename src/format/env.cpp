@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/filler.h"
 #include "format/format.h"
 #include "lang/lang.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/format.h"
 
 namespace wem {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/driver.h"
-#include "driver/run.h"
+#include "core/core.h"
+#include "core/run.h"
 #include "format/format.h"
 #include "text/bytes.h"
 

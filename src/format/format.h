@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run.h"
+#include "core/run.h"
 #include "format/format.h"
 #include "text/bytes.h"
 

@@ -3,7 +3,7 @@
 // and the sentence exception list that keeps abbreviations from ending a sentence.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/filler.h"
 #include "format/format.h"
 

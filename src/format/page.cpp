@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"

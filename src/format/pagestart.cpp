@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/format.h"
 #include "output/output.h"
 #include "text/bytes.h"

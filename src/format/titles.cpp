@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"

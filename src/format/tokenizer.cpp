@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/filler.h"
 #include "format/format.h"
 #include "text/utf8.h"

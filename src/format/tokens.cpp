@@ -6,7 +6,7 @@
 // that set text in the middle of a line need no care.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "format/filler.h"
 #include "format/format.h"
 

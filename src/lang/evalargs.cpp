@@ -2,7 +2,7 @@
 // argument text, as each line is read from the macro store.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 

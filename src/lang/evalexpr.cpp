@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 
@@ -119,7 +119,7 @@ void pushvn(Run& r, const char* name) {
 int32_t popv(Run& r) {
   Evaluator& e = r.eval;
   if (e.nvalues <= 0) {
-    warning(r, "evalexpr popv() stack underflow.");
+    report(r, Level::Error, "evalexpr popv() stack underflow.");
     return 0;
   }
   ValueEntry v = e.values[--e.nvalues];
@@ -138,7 +138,7 @@ void pusho(Run& r, int32_t code) {
 int32_t popo(Run& r) {
   Evaluator& e = r.eval;
   if (e.nops <= 0) {
-    warning(r, "evalexpr popo() stack underflow.");
+    report(r, Level::Error, "evalexpr popo() stack underflow.");
     return kNoOp;
   }
   return e.ops[--e.nops];
@@ -198,7 +198,7 @@ void assign(Run& r, int32_t code) {
   int32_t right = popv(r);
   Evaluator& e = r.eval;
   if (e.nvalues <= 0 || e.values[e.nvalues - 1].name == nullptr) {
-    warning(r, "can't store to CONSTANT.");
+    report(r, Level::Error, "can't store to CONSTANT.");
     return;
   }
   char* name = e.values[e.nvalues - 1].name;
@@ -218,7 +218,7 @@ void assign(Run& r, int32_t code) {
       break;
     case kDivAssign:
       if (right == 0) {
-        warning(r, "evalexpr division by zero.");
+        report(r, Level::Error, "evalexpr division by zero.");
         value = 0;
       } else {
         value = quotient(value, right);
@@ -250,7 +250,7 @@ void apply(Run& r, int32_t code) {
     case kRem: {
       int32_t right = popv(r);
       if (right == 0) {
-        warning(r, "evalexpr division by zero.");
+        report(r, Level::Error, "evalexpr division by zero.");
         popv(r);
         pushv(r, 0);
         return;
@@ -278,8 +278,7 @@ void apply(Run& r, int32_t code) {
       return;
     }
   }
-  warning(r, "");
-  diagf(r, "invalid operation. op=%d \n", code);
+  reportf(r, Level::Error, "invalid operation. op=%d \n", code);
   clearstacks(r);
 }
 
@@ -323,9 +322,7 @@ int32_t evalexpr(Run& r, const char* text) {
   char buf[kLineSize];
   int32_t code = gettoken(r, buf, text);
   if (code == kEnd) {
-    warning(r, "");
-    diagf(r, "evalexpr fomula error. %s", text);
-    diagf(r, "         unknown token %s\n", buf);
+    reportf(r, Level::Error, "evalexpr fomula error. %s         unknown token %s\n", text, buf);
     return 0;
   }
   for (; code != kEnd; code = gettoken(r, buf, nullptr)) {

@@ -4,9 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
-#include "output/output.h"
 #include "text/bytes.h"
 
 namespace wem {

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <string>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
@@ -54,7 +54,6 @@ void defmacro(Run& r, FormatEnv* env, const char* arg);
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);
 void splitargs(Run& r, char** vec, const char* text);
 void freeargs(Run& r, char** vec);
-int callhook(Run& r, FormatEnv* env, const char* name, const char* arg);
 
 // Variables.
 int32_t getvar(Run& r, const char* name);

@@ -2,10 +2,10 @@
 // line buffer, joining continued command lines, counting lines, recognising block and macro-body
 // end lines, popping exhausted sources and putting macro arguments into body lines.
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 

@@ -4,7 +4,8 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 
 namespace wem {
@@ -65,6 +66,7 @@ void defmacro(Run& r, FormatEnv* env, const char* arg) {
   if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, kMacroStoreCapacity);
   Stream store = r.dispatch.macrostore;
   Source* from = r.sources.cur;
+  int32_t fromline = from->lineno;
   long readpos = worktell(r, store);
   Macro* m = entry(r, arg);
   workseek(r, store, 0, kSeekEnd);
@@ -85,14 +87,15 @@ void defmacro(Run& r, FormatEnv* env, const char* arg) {
     // never swallows the rest of the document.
     bool ended = got == Got::Exhausted || got == Got::BodyEnd;
     if (ended || (got != Got::Line && workeof(r, from->stream))) {
-      warning(r, "");
-      diagf(r, "incomplete macro definition. macro(%s)\n", m->name);
+      reportfrom(r, Level::Error, from, fromline, "incomplete macro definition. macro(%s)\n",
+                 m->name);
       break;
     }
     if (isdefend(r, env->line)) break;
     if (!atwrite) workseek(r, store, writepos, kSeekStart);
     atwrite = true;
     workputs(r, env->line, store);
+    bodyline(r, m->bodystart, r.sources.cur);
     writepos += static_cast<long>(std::strlen(env->line));
   }
   if (!atwrite) workseek(r, store, writepos, kSeekStart);
@@ -117,6 +120,7 @@ int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg) {
   Source* body = opensource(r, sourcename, store);
   freemem(r, sourcename);
   body->args = args;
+  body->body = m->bodystart;
   runsource(r, body, env);
   closesource(r, body, false);
   freeargs(r, args);

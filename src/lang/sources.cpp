@@ -5,9 +5,9 @@
 #include <string>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
 #include "lang/lang.h"
-#include "text/edges.h"
 
 namespace wem {
 
@@ -20,13 +20,11 @@ std::FILE* openfile(Run& r, const char* name) {
   if (name[0] == '@') {
     std::FILE* f = findfile(os.c_str() + 1, "r", r.settings.prologuedir.c_str());
     if (f) return f;
-    diagf(r, "file %s can't find.\n", name + 1);
-  } else {
-    std::FILE* f = openreadable(os.c_str(), "r");
-    if (f) return f;
-    diagf(r, "file %s can't open.\n", name);
+    fatalf(r, "can't open file.", 1, "file %s can't find.\n", name + 1);
   }
-  fatal(r, "can't open file.", 1);
+  std::FILE* f = openreadable(os.c_str(), "r");
+  if (f) return f;
+  fatalf(r, "can't open file.", 1, "file %s can't open.\n", name);
 }
 
 }  // namespace
@@ -51,6 +49,7 @@ Source* opensource(Run& r, const char* name, Stream stream) {
   s->lineno = 0;
   s->ip = worktell(r, chosen);
   s->args = nullptr;
+  s->body = -1;
   return s;
 }
 

@@ -2,7 +2,7 @@
 // blank-separated arguments, the last of which takes the rest of the line.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
 

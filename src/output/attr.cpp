@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "output/output.h"
 #include "text/bytes.h"
 

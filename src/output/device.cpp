@@ -8,11 +8,12 @@
 #include <cstdio>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "buffers/edges.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "lang/lang.h"
 #include "output/output.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {

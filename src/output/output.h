@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
@@ -39,21 +39,5 @@ enum : int {
 int putattr(Run& r, FormatEnv* env, const char* line, Stream stream, int mode);
 void attrmacro(Run& r, FormatEnv* env, Stream stream, uint32_t a, uint32_t h);
 const char* putwide(Run& r, FormatEnv* env, const char* cell, Stream stream, bool shown, int dbl);
-
-// `attrmask` names the attribute bits the printer cannot do itself, and maskattr clears them from
-// an attribute word. Which of them it may clear depends on where the word is going:
-enum : uint32_t {
-  // Into the variable `attr`: underline and bold always pass, because the underline and bold
-  // passes make them when the printer cannot.
-  kMaskVariable = ~(kAttrUnder | kAttrBold),
-  // Into the environment by .at, or into a line by the "%t" escape: as for the variable, and the
-  // bits from 0x8000 up (the reference and the high half) pass too.
-  kMaskCommand = 0x7FFCu,
-  // To the "attr" macro, from an escape in a line being written: every bit named is kept from it.
-  kMaskDevice = 0xFFFFFFFFu,
-};
-inline uint32_t maskattr(const Device& d, uint32_t a, uint32_t maskable) {
-  return a & ~(static_cast<uint32_t>(d.attrmask) & maskable);
-}
 
 }  // namespace wem

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
+#include "buffers/edges.h"
 #include "output/output.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "buffers/buffers.h"
+#include "buffers/edges.h"
 #include "lang/lang.h"
 #include "output/output.h"
 #include "text/bytes.h"
-#include "text/edges.h"
 
 namespace wem {
 namespace {

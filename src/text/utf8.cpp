@@ -11,7 +11,6 @@
 #include <iterator>
 #include <memory>
 
-#include "driver/run.h"
 #include "text/bytes.h"
 #include "text/unicode.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/entry.h"
 #include "e2e/runner.h"
 #include "testio.h"
 #include "text/unicode.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/driver.h"
+#include "driver/entry.h"
 #include "testio.h"
 
 namespace wemtest {

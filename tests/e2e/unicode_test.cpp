@@ -9,14 +9,14 @@ namespace {
 
 using wemtest::Case;
 
-const std::string kRsquo = "\xE2\x80\x99";   // ’
-const std::string kLdquo = "\xE2\x80\x9C";   // “
-const std::string kRdquo = "\xE2\x80\x9D";   // ”
+const std::string kRsquo = "\xE2\x80\x99";     // ’
+const std::string kLdquo = "\xE2\x80\x9C";     // “
+const std::string kRdquo = "\xE2\x80\x9D";     // ”
 const std::string kEllipsis = "\xE2\x80\xA6";  // …
-const std::string kEacute = "\xC3\xA9";      // é
-const std::string kEgrave = "\xC3\xA8";      // è
-const std::string kUuml = "\xC3\xBC";        // ü
-const std::string kAcute = "\xCC\x81";       // combining acute accent
+const std::string kEacute = "\xC3\xA9";        // é
+const std::string kEgrave = "\xC3\xA8";        // è
+const std::string kUuml = "\xC3\xBC";          // ü
+const std::string kAcute = "\xCC\x81";         // combining acute accent
 const std::string kDegree = "\xC2\xB0";
 const std::string kTimes = "\xC3\x97";
 const std::string kPlusMinus = "\xC2\xB1";
@@ -62,10 +62,10 @@ const Width kWidths[] = {
     {"owners " + kEmDash + " said", 13},
     {kSmile, 2},
     {kThumbTone, 2},
-    {"wait" + kEllipsis, 5},            // at the end of a line, after a letter
-    {kMi + kTe + kEllipsis, 6},         // at the end of a line, after Japanese
-    {kEllipsis + "and", 4},             // at the start of a line, before a letter
-    {kEllipsis + kNichi + kHon, 6},     // the line before ends in a letter: no matter
+    {"wait" + kEllipsis, 5},         // at the end of a line, after a letter
+    {kMi + kTe + kEllipsis, 6},      // at the end of a line, after Japanese
+    {kEllipsis + "and", 4},          // at the start of a line, before a letter
+    {kEllipsis + kNichi + kHon, 6},  // the line before ends in a letter: no matter
 };
 
 std::string widthdoc(const std::vector<std::string>& pre) {
@@ -125,7 +125,8 @@ const Case kCases[] = {
          "\n\n\n",
      "",
      0,
-     {{"doc.txt", ".pl 11\n.ll 20\n.mh 'caf" + kEacute + "'5" + kDegree + "C'" + kSmile + "'\nx\n"}}},
+     {{"doc.txt",
+       ".pl 11\n.ll 20\n.mh 'caf" + kEacute + "'5" + kDegree + "C'" + kSmile + "'\nx\n"}}},
     {"a contents entry gets the leader dots of its columns",
      {"-u", "-t", "doc.txt"},
      "",
@@ -148,8 +149,7 @@ const Case kCases[] = {
      spaces(14) + "don" + kRsquo + "t\n" + spaces(15) + "don" + kRsquo + "t\n",
      "",
      0,
-     {{"doc.txt",
-       ".ll 20\n.ri 2\ndon" + kRsquo + "t\n.ex AMBIWIDTH=0\ndon" + kRsquo + "t\n"}}},
+     {{"doc.txt", ".ll 20\n.ri 2\ndon" + kRsquo + "t\n.ex AMBIWIDTH=0\ndon" + kRsquo + "t\n"}}},
     {"a document sets AMBIWIDTH=1 for the lines after it",
      {"-u", "-t", "doc.txt"},
      "",
@@ -173,8 +173,7 @@ const Case kCases[] = {
      spaces(5) + "don" + kRsquo + "t\n" + spaces(5) + "don" + kRsquo + "t\n",
      "",
      0,
-     {{"doc.txt",
-       ".ll 10\n.ex i=2\n.wl i\n.{\n.ri\ndon" + kRsquo + "t\n.ex i-=1\n.}\n"}}},
+     {{"doc.txt", ".ll 10\n.ex i=2\n.wl i\n.{\n.ri\ndon" + kRsquo + "t\n.ex i-=1\n.}\n"}}},
     {"device fonts of CP932: the codes of ambiguous and mapped characters, else the geta mark "
      "reported once for each character",
      {"-u", "-t", "-p", "-nf", "-x", ".ex outcode=4", "doc.txt"},

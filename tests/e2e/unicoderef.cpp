@@ -82,9 +82,9 @@ std::vector<std::u32string> clusters(const std::u32string& text) {
   std::vector<std::u32string> out;
   utf8proc_int32_t state = 0;
   for (size_t i = 0; i < text.size(); i++) {
-    if (i == 0 || utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(text[i - 1]),
-                                                   static_cast<utf8proc_int32_t>(text[i]),
-                                                   &state)) {
+    if (i == 0 ||
+        utf8proc_grapheme_break_stateful(static_cast<utf8proc_int32_t>(text[i - 1]),
+                                         static_cast<utf8proc_int32_t>(text[i]), &state)) {
       out.emplace_back();
     }
     out.back() += text[i];

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "output/output.h"
 #include "testio.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver.h"
+#include "core/core.h"
 #include "lang/lang.h"
 #include "testio.h"
 

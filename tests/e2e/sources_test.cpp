@@ -1,3 +1,4 @@
+// Sources and the line reader end to end, beside the documents of tests/regress/sources.
 // Line ends: a carriage return right before the line feed that ends a line read from a source
 // (a file, standard input, a .so file) is not part of the line, so a document saved with CR LF
 // line ends formats exactly like its LF twin. Every case runs twice, as written and with each

@@ -2,12 +2,26 @@
 // what the printer can do, which attributes it cannot) and what the writer keeps between cells
 // and lines (string and text-object states, the double-byte shift, the counters). The run owns
 // one; the output layer reads and writes it, and the variable layer reaches the named fields
-// through it. The names of the values each field takes stand beside it.
+// through it. The names of the values each field takes stand beside it. With it, the attribute
+// bits and their masking, which the variable layer and the escapes apply as well as the writer.
 #pragma once
 
 #include <cstdint>
 
 namespace wem {
+
+// Attribute bits (low half of an attribute word).
+enum : uint32_t {
+  kAttrUnder = 0x0001,
+  kAttrBold = 0x0002,
+  kAttrWide = 0x0004,
+  kAttrUpper = 0x0008,
+  kAttrNarrow = 0x0030,
+  kAttrRule = 0x0040,
+  kAttrVrule = 0x0080,
+  kAttrRules = 0x00C0,
+  kAttrRef = 0x8000,
+};
 
 // `outcode` bits; each acts only while the device bit of the environment is on.
 enum : int32_t {
@@ -58,5 +72,21 @@ struct Device {
   int32_t halflf = 0;     // -1 while the printer is in half-line-feed mode
   uint32_t lastattr = 0;  // the last attribute word given to the "attr" macro
 };
+
+// `attrmask` names the attribute bits the printer cannot do itself, and maskattr clears them from
+// an attribute word. Which of them it may clear depends on where the word is going:
+enum : uint32_t {
+  // Into the variable `attr`: underline and bold always pass, because the underline and bold
+  // passes make them when the printer cannot.
+  kMaskVariable = ~(kAttrUnder | kAttrBold),
+  // Into the environment by .at, or into a line by the "%t" escape: as for the variable, and the
+  // bits from 0x8000 up (the reference and the high half) pass too.
+  kMaskCommand = 0x7FFCu,
+  // To the "attr" macro, from an escape in a line being written: every bit named is kept from it.
+  kMaskDevice = 0xFFFFFFFFu,
+};
+inline uint32_t maskattr(const Device& d, uint32_t a, uint32_t maskable) {
+  return a & ~(static_cast<uint32_t>(d.attrmask) & maskable);
+}
 
 }  // namespace wem

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-#include "driver/driver.h"
+#include "core/core.h"
 
 #if defined(__has_include)
 #if __has_include(<sanitizer/asan_interface.h>)

@@ -1,3 +1,4 @@
+// Small commands end to end, beside the documents of tests/regress/small-commands.
 // The era date of .dy 2 around each change of era: Showa before 1989-01-08, Heisei from then
 // to 2019-04-30, Reiwa from 2019-05-01, the first year of an era written as 1 like any other.
 // Dates are pinned by SOURCE_DATE_EPOCH in UTC; the era texts are Shift-JIS bytes.

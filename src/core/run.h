@@ -7,11 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include "output/device.h"
+#include "core/device.h"
 #include "text/utf8.h"
 
 namespace wem {
@@ -43,19 +44,6 @@ enum : uint32_t {
   kModeCapture = 0x0100,
 };
 
-// Attribute bits (low half of an attribute word).
-enum : uint32_t {
-  kAttrUnder = 0x0001,
-  kAttrBold = 0x0002,
-  kAttrWide = 0x0004,
-  kAttrUpper = 0x0008,
-  kAttrNarrow = 0x0030,
-  kAttrRule = 0x0040,
-  kAttrVrule = 0x0080,
-  kAttrRules = 0x00C0,
-  kAttrRef = 0x8000,
-};
-
 // Token type bits. kTokUnits (with -u only): a word or bracket that holds narrow units of the
 // user-defined area, double-byte codes of one column or none (text/utf8.h), so that its columns
 // are not its bytes.
@@ -70,6 +58,12 @@ struct Stream {
   explicit operator bool() const { return file != nullptr || id != 0; }
   bool operator==(const Stream&) const = default;
 };
+
+// The error indication of a plain stream; a work buffer has none (a failed write to its work
+// file ends the run).
+inline bool streamerror(Stream s) {
+  return s.id == 0 && s.file != nullptr && ferror_unlocked(s.file) != 0;
+}
 
 struct Token {
   Token* next;
@@ -144,6 +138,7 @@ struct Source {
   int32_t lineno;
   long ip;
   char** args;  // macro argument vector of kArgCount entries, or none
+  long body;    // a macro body's start in the macro store; -1 for every other source
 };
 
 struct Macro {
@@ -313,8 +308,29 @@ struct Edges {
   std::string out;
 };
 
+// A line of a document as the GNU form of the messages names it: a file and a line number.
+struct Place {
+  const std::string* file = nullptr;  // none: the line has no place in a file
+  int32_t line = 0;
+};
+
+// Where the lines of one macro body were read, kept for the GNU form only.
+struct BodyOrigin {
+  std::vector<Place> lines;  // the place of each body line, in order
+};
+
+// The messages: their form, the strict exit status, and the worst message written so far.
+struct Messages {
+  bool gnu = false;     // --diagnostics=gnu: FILE:LINE: level: text
+  bool strict = false;  // --strict: a run that wrote a warning or an error says so by its status
+  int worst = 0;        // the worst level written (Level, core/core.h), 0 for none
+  std::set<std::string> files;                  // the file names that places point to
+  std::unordered_map<long, BodyOrigin> bodies;  // macro bodies by their start in the store
+};
+
 struct Run {
   Settings settings;
+  Messages messages;
   Io io;
   MemoryCount mem;
   SourceStack sources;
@@ -329,6 +345,7 @@ struct Run {
   WorkStore store;
   Device dev;
   Edges edges;
+  bool interrupted = false;  // the console interrupt stopped the run: its work files go
 
   Run() = default;
   Run(const Run&) = delete;

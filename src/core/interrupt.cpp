@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <csignal>
 
-#include "buffers/buffers.h"
-#include "driver/driver.h"
-#include "driver/entry.h"
+#include "core/core.h"
 
 namespace wem {
 namespace {
@@ -67,17 +65,18 @@ void acceptinterrupt(bool accept, sigset_t* previous) {
   pthread_sigmask(accept ? SIG_UNBLOCK : SIG_BLOCK, &set, previous);
 }
 
-// onabort: the work of the interrupt, done in the run's own context.
+// onabort: the work of the interrupt, done in the run's own context. The entry point removes the
+// work files as the run unwinds.
 void checkinterrupt(Run& r) {
   if (!g_interrupted) return;
   g_interrupted = 0;
-  if (!r.settings.debug) workcleanup(r);
+  r.interrupted = true;
   fatal(r, "user abort.", 1);
 }
 
 // A failed write leaves the output stream's error indication set until the end of the run.
 void checkoutput(Run& r) {
-  if (workerror(r, r.io.out)) fatal(r, "file write error.", 1);
+  if (streamerror(r.io.out)) fatal(r, "file write error.", 1);
 }
 
 }  // namespace wem

@@ -3,7 +3,8 @@
 // so a hook can write output of its own without disturbing the line being assembled.
 #include <cstring>
 
-#include "driver/driver.h"
+#include "core/core.h"
+#include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/run.h"
+#include "core/run.h"
 
 namespace wem {
 
@@ -16,8 +16,12 @@ namespace wem {
 constexpr const char* kAmbiguousVariable = "AMBIWIDTH";
 constexpr int32_t kAmbiguousNarrow = 1;
 constexpr int32_t kAmbiguousWide = 2;
-// Takes the variable's value for the text decoded next.
-void readambiguous(Run& r);
+// The setting the variable's value makes, for the text decoded after it is set.
+inline AmbiguousWidth ambiguouswidth(int32_t value) {
+  return value == kAmbiguousNarrow ? AmbiguousWidth::Narrow
+         : value == kAmbiguousWide ? AmbiguousWidth::Wide
+                                   : AmbiguousWidth::Context;
+}
 
 // Text from the command line (a file name, an -x text) in the internal code.
 std::string innertext(Run& r, const std::string& text);

@@ -1,3 +1,4 @@
+// Work buffers end to end, beside the documents of tests/regress/buffers.
 // A .wl loop with no line after it in its source (the end of a file, of standard input, of an
 // included file, of a buffer run as input, of a macro body) ends with a warning at the loop's
 // line, and reading goes on, where it used to go round for ever.

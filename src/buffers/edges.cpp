@@ -1,26 +1,16 @@
 // UTF-8 at the run's edges: the codec applied to command-line text, names and output with the
 // run's table of user-defined codes, and the reports of what decoding met.
-#include "text/edges.h"
+#include "buffers/edges.h"
 
 #include <cstdio>
 
 #include "buffers/buffers.h"
-#include "driver/driver.h"
-#include "lang/lang.h"
+#include "core/core.h"
 
 namespace wem {
 
-void readambiguous(Run& r) {
-  const Variable* v = findvar(r, kAmbiguousVariable);
-  int32_t value = v != nullptr ? v->value : 0;
-  r.edges.area.ambiguous = value == kAmbiguousNarrow ? AmbiguousWidth::Narrow
-                           : value == kAmbiguousWide ? AmbiguousWidth::Wide
-                                                     : AmbiguousWidth::Context;
-}
-
 std::string innertext(Run& r, const std::string& text) {
   if (!r.settings.utf8) return text;
-  readambiguous(r);
   std::string inner = decodetext(r.edges.area, text, r.edges.notes);
   reportnotes(r);
   return inner;
