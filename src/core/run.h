@@ -175,7 +175,7 @@ struct Settings {
   bool utf8 = false;  // -u: text enters and leaves the run in UTF-8
   bool hasworkdir = false;
   std::string workdir;
-  std::string prologuedir;          // the installed prologue directory, searched last for "@" names
+  std::string shippeddir;           // the files wem ships, searched last for "@" names ("" none)
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
 };
 

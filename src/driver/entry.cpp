@@ -34,7 +34,7 @@ void definedate(Run& r) {
 }
 
 void startup(Run& r) {
-  r.settings.prologuedir = prologuedir();
+  r.settings.shippeddir = shippeddir();
   initeval(r);
   initpage(r);
   definedate(r);

@@ -174,10 +174,18 @@ constexpr const char* kUsage =
     "\n"
     "The manual: man wem (in the source tree: man -l man/wem.1).\n";
 
+// Where a searched name (@tty.mac) is looked for last, after MAC and PATH.
+void shippedline(Run& r) {
+  const std::string& dir = r.settings.shippeddir;
+  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): %s\n",
+               dir.empty() ? "not found beside the program or in its source tree" : dir.c_str());
+}
+
 // --help, -h and --version write to standard output and end the run at once, as -v does.
 bool infoflag(Run& r, const char* a) {
   if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
     std::fputs(kUsage, r.io.stdout_);
+    shippedline(r);
   } else if (std::strcmp(a, "--version") == 0) {
     std::fprintf(r.io.stdout_, "%s\nUnicode %s (utf8proc)\n", kBanner, unicodeversion());
   } else {

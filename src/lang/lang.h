@@ -15,9 +15,13 @@ namespace wem {
 Source* opensource(Run& r, const char* name, Stream stream);
 void closesource(Run& r, Source* source, bool closestream);
 std::FILE* openreadable(const char* name, const char* mode);  // none for a directory
-// Searched names: `prologues` is the installed prologue directory, searched last ("" for none).
-std::FILE* findfile(const char* name, const char* mode, const char* prologues);
-std::string prologuedir();  // the installed prologue directory beside the program
+// Searched names: `shipped` is the directory of the files wem ships, searched last ("" for none);
+// shippeddir finds it, and every lookup of a shipped file goes through it.
+std::FILE* findfile(const char* name, const char* mode, const char* shipped);
+std::string shippeddir();
+// The places findfile tries for a name, in order, separated by ", " ("." for the name itself);
+// "" for a name that is never searched.
+std::string searchedplaces(const char* name, const char* shipped);
 std::FILE* searchpath(const char* list, const char* name, const char* mode);
 
 // Line reader. getbuf reads the next logical line of the current source into the environment's

@@ -1,10 +1,12 @@
 // The lookup of searched source names: the name as written, then the directories listed in the
-// environment variable named after the file's extension, then those of PATH, then the installed
-// prologue directory, which is found beside the program itself.
+// environment variable named after the file's extension, then those of PATH, then the directory
+// of the files wem ships: where an installation put them beside the program, or else the source
+// tree the program was built from. When nothing is found, the places tried can be told.
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,6 +39,11 @@ bool extension(const char* name, char* ext) {
   return false;
 }
 
+// Names that point somewhere explicitly are never searched.
+bool searched(const char* name) {
+  return !(name[0] == '\\' || name[0] == '.' || name[0] == '/' || (name[0] && name[1] == ':'));
+}
+
 }  // namespace
 
 // A directory opens as a stream but cannot be read as one: it counts as a file not there, so
@@ -52,10 +59,9 @@ std::FILE* openreadable(const char* name, const char* mode) {
   return f;
 }
 
-std::FILE* findfile(const char* name, const char* mode, const char* prologues) {
+std::FILE* findfile(const char* name, const char* mode, const char* shipped) {
   std::FILE* f = openreadable(name, mode);
-  // Names that point somewhere explicitly are never searched.
-  if (name[0] == '\\' || name[0] == '.' || name[0] == '/' || (name[0] && name[1] == ':')) return f;
+  if (!searched(name)) return f;
   if (f) return f;
   char ext[4];
   if (extension(name, ext)) {
@@ -65,22 +71,60 @@ std::FILE* findfile(const char* name, const char* mode, const char* prologues) {
   }
   const char* path = std::getenv("PATH");
   if (path && (f = searchpath(path, name, mode))) return f;
-  // Last, the directory where the installation put the device prologues.
-  return prologues[0] != '\0' ? searchpath(prologues, name, mode) : nullptr;
+  // Last, the directory of the files wem ships.
+  return shipped[0] != '\0' ? searchpath(shipped, name, mode) : nullptr;
 }
 
-// The installation puts the program in its bin directory and the prologues in its data
+// The installation puts the program in its bin directory and the shipped files in its data
 // directory; the path from one to the other is fixed when the program is built, so an
-// installation finds its prologues wherever its prefix is.
-std::string prologuedir() {
+// installation finds them wherever its prefix is moved. A program that was never installed
+// (run from its build directory) finds them in the source tree it was built from.
+std::string shippeddir() {
+  struct stat st {};
   char exe[4096];
   ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return "";
-  exe[n] = '\0';
-  char* slash = std::strrchr(exe, '/');
-  if (slash == nullptr) return "";
-  *slash = '\0';
-  return std::string(exe) + "/" + WEM_PROLOGUES_FROM_BIN;
+  if (n > 0) {
+    exe[n] = '\0';
+    if (char* slash = std::strrchr(exe, '/')) {
+      *slash = '\0';
+      std::string installed = std::string(exe) + "/" + WEM_SHIPPED_FROM_BIN;
+      char real[PATH_MAX];
+      if (realpath(installed.c_str(), real) && stat(real, &st) == 0 && S_ISDIR(st.st_mode))
+        return real;
+    }
+  }
+  if (stat(WEM_SHIPPED_SOURCE, &st) == 0 && S_ISDIR(st.st_mode)) return WEM_SHIPPED_SOURCE;
+  return "";
+}
+
+// The places findfile tries for a searched name, in its order, as one line: "." for the name as
+// written, then each directory of the lists as it is written there, up to an element too long to
+// hold the name, which ends the walk of its list. A name that is never searched has none.
+std::string searchedplaces(const char* name, const char* shipped) {
+  if (!searched(name)) return "";
+  std::string places = ".";
+  size_t namelen = std::strlen(name);
+  auto add = [&places, namelen](const char* list) {
+    std::string dir;
+    for (const char* p = list;; p++) {
+      bool drive = *p == ':' && dir.size() == 1 && std::isalpha(static_cast<unsigned char>(dir[0]));
+      if (*p != '\0' && *p != ';' && (*p != ':' || drive)) {
+        dir += *p;
+        if (dir.size() + namelen + 2 > kCandidateSize - 1) return;
+        continue;
+      }
+      if (!dir.empty()) places += ", " + dir;
+      dir.clear();
+      if (*p == '\0') return;
+    }
+  };
+  char ext[4];
+  if (extension(name, ext)) {
+    if (const char* list = std::getenv(ext)) add(list);
+  }
+  if (const char* path = std::getenv("PATH")) add(path);
+  add(shipped);
+  return places;
 }
 
 // Walks the list once. The separator is the last "/" or "\\" seen anywhere in the list so far,

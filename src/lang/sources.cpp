@@ -13,14 +13,28 @@ namespace wem {
 
 namespace {
 
+// A searched name found nowhere ends the run; after the messages of the end, one line says
+// where it was looked for. A name that points somewhere itself was looked for only there, and
+// gets no such line.
+[[noreturn]] void notfound(Run& r, const char* name, const char* sysname) {
+  try {
+    fatalf(r, "can't open file.", 1, "file %s can't find.\n", name);
+  } catch (const FatalExit&) {
+    std::string places = searchedplaces(sysname, r.settings.shippeddir.c_str());
+    if (!places.empty() && r.io.diag != nullptr)
+      std::fprintf(r.io.diag, "wem: %s was looked for in: %s\n", sysname, places.c_str());
+    throw;
+  }
+}
+
 // The file behind a name: searched names ("@...") go through the directory lists, other names
 // are opened as written. A file that cannot be had ends the run.
 std::FILE* openfile(Run& r, const char* name) {
   std::string os = osname(r, name);
   if (name[0] == '@') {
-    std::FILE* f = findfile(os.c_str() + 1, "r", r.settings.prologuedir.c_str());
+    std::FILE* f = findfile(os.c_str() + 1, "r", r.settings.shippeddir.c_str());
     if (f) return f;
-    fatalf(r, "can't open file.", 1, "file %s can't find.\n", name + 1);
+    notfound(r, name + 1, os.c_str() + 1);
   }
   std::FILE* f = openreadable(os.c_str(), "r");
   if (f) return f;

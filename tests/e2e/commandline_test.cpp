@@ -120,6 +120,71 @@ TEST(DirectoryInputs, TheSearchGoesOnPastADirectoryOfTheSameName) {
   unsetenv("MAC");
 }
 
+// The files wem ships, for a program that was never installed: lib/ of the source tree, the last
+// place a searched name is looked for, whatever the current directory (each case runs in a
+// fresh one) and with neither MAC nor PATH leading there.
+class Shipped : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* p = std::getenv("PATH")) path_ = p, hadpath_ = true;
+    unsetenv("MAC");
+    setenv("PATH", "/nonexistent-wem/bin", 1);
+  }
+  void TearDown() override {
+    unsetenv("MAC");
+    if (hadpath_) setenv("PATH", path_.c_str(), 1);
+  }
+  std::string path_;
+  bool hadpath_ = false;
+};
+
+const std::string kLib = std::string(WEM_SOURCE_DIR) + "/lib";
+
+TEST_F(Shipped, HelpNamesTheDirectoryInUse) {
+  wemtest::Result r = wemtest::runcase(Case{.args = {"--help"}});
+  EXPECT_NE(std::string::npos,
+            r.out.find("\nThe files wem ships (@tty.mac, @ps.mac, @pdf.mac): " + kLib + "\n"))
+      << r.out;
+}
+
+TEST_F(Shipped, EachPrologueIsFoundByItsSearchedName) {
+  // The terminal prologue's bold is ESC [ 0 ; 1 m, and a line that had attributes ends in the
+  // reset ESC [ 0 m.
+  wemtest::checkcase(Case{.name = "tty.mac read by .so",
+                          .args = {"-t"},
+                          .in = ".so @tty.mac\n.es Found %t(2)there%t(0).\n",
+                          .out = "Found \033[0;1mthere\033[0m.\n"});
+  // The file prologues begin their output with the header line of their format.
+  for (const char* name : {"ps.mac", "pdf.mac"}) {
+    wemtest::Result r =
+        wemtest::runcase(Case{.args = {"-p", std::string("@") + name}, .in = "Text.\n"});
+    EXPECT_EQ(0, r.status) << name << ": " << r.err;
+    EXPECT_EQ("", r.err) << name;
+    EXPECT_EQ(0u, r.out.rfind(name[1] == 's' ? "%!PS" : "%PDF-", 0)) << name;
+  }
+}
+
+// A searched name found nowhere: the messages of the end, then the places tried, in order.
+TEST_F(Shipped, ANameFoundNowhereSaysWhereItWasLookedFor) {
+  const std::string places = "/nonexistent-wem/bin, " + kLib + "\n";
+  const Case cases[] = {
+      {.name = "from a file, with no variable for its extension",
+       .args = {"-t", "-nf", "-nj", "doc.txt"},
+       .err = "file nothere.txt can't find.\nwem 2.233: doc.txt(1)(16)" + kCantOpenSo +
+              "wem: nothere.txt was looked for in: ., " + places,
+       .status = 1,
+       .files = {{"doc.txt", ".so @nothere.txt\nnever\n"}}},
+      {.name = "from standard input, after the directories of MAC",
+       .args = kPlain,
+       .in = ".so @nosuch.mac\nnever\n",
+       .err = "file nosuch.mac can't find.\nwem 2.233: unnamed(1)(16)" + kCantOpenSo +
+              "wem: nosuch.mac was looked for in: ., macros, " + places,
+       .status = 1},
+  };
+  setenv("MAC", "macros", 1);
+  for (const Case& c : cases) wemtest::checkcase(c);
+}
+
 // Runs the formatter with a standard input the test made, without pagination or fill.
 wemtest::Result runon(std::FILE* in) {
   const char* argv[] = {"wem", "-t", "-nf", nullptr};

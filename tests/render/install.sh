@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The installation: cmake --install puts the program, the manual page and the prologues in
-# place; the manual page formats without a warning; the installed program finds @pdf.mac,
-# @ps.mac and @tty.mac in its installation with neither MAC nor PATH pointing there.
+# The files wem ships, found wherever it runs from: the program of the build tree finds the
+# prologues in its source tree, from there and from another directory; cmake --install puts the
+# program, the manual page and the prologues in place, and the installed program finds
+# @pdf.mac, @ps.mac and @tty.mac in its installation, and still does after the whole prefix is
+# moved, with neither MAC nor PATH pointing there; the manual page formats without a warning.
 # Usage: install.sh BUILD-DIR SOURCE-DIR PREFIX BINDIR DATADIR MANDIR
 build=$1
 src=$2
@@ -12,7 +14,33 @@ mandir=$6
 . "$src/tests/render/lib.sh"
 need cmake groff qpdf pdftotext gs
 
-rm -rf "$prefix"
+# shipped WHAT WEM DIR: run from the current directory with an empty environment, the program
+# names DIR in --help and finds each prologue by its searched name, as -p and by .so.
+shipped() {
+  local what=$1 wem=$2 dir=$3
+  run "$work/help.txt" env -i PATH=/usr/bin:/bin "$wem" --help
+  grep -qxF "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): $dir" "$work/help.txt" ||
+    fail "$what: --help does not name $dir: $(tail -n 1 "$work/help.txt")"
+  run "$work/english.pdf" env -i PATH=/usr/bin:/bin "$wem" -p @pdf.mac "$src/examples/english.txt"
+  run "$work/check" qpdf --check "$work/english.pdf"
+  run "$work/english.txt" pdftotext "$work/english.pdf" -
+  inorder "$what: pdf.mac" "$work/english.txt" "THE GARDEN IN SPRING" "Accounts" "INDEX"
+  printf '%s\n' '.so @ps.mac' "Found by $what." >"$work/so.doc"
+  run "$work/so.ps" env -i PATH=/usr/bin:/bin "$wem" -p "$work/so.doc"
+  run "$work/so.txt" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- "$work/so.ps"
+  inorder "$what: ps.mac" "$work/so.txt" "Found by $what."
+  printf '%s\n' '.es Found %t(2)there%t(0).' >"$work/tty.doc"
+  run "$work/tty.out" env -i PATH=/usr/bin:/bin "$wem" -t -p @tty.mac "$work/tty.doc"
+  expect "$what: tty.mac" "Found "$'\033'"[0;1mthere"$'\033'"[0m." "$(cat "$work/tty.out")"
+}
+
+# The build tree's program, from the source tree and from another directory.
+cd "$src" || exit 1
+shipped "the build, in the source tree" "$build/wem" "$src/lib"
+cd "$work" || exit 1
+shipped "the build, elsewhere" "$build/wem" "$src/lib"
+
+rm -rf "$prefix" "$prefix.moved"
 run "$work/install.log" cmake --install "$build" --prefix "$prefix"
 for file in "$bindir/wem" "$mandir/man1/wem.1" "$datadir/wem/ps.mac" "$datadir/wem/pdf.mac" \
   "$datadir/wem/tty.mac"; do
@@ -24,20 +52,22 @@ cmp -s "$src/lib/pdf.mac" "$prefix/$datadir/wem/pdf.mac" || fail "pdf.mac instal
 # The manual page: no warnings from the formatter, and the sections a reader looks for.
 run "$work/man.txt" env LC_ALL=C.UTF-8 groff -man -ww -Tutf8 -P-cbou "$prefix/$mandir/man1/wem.1"
 inorder "manual page" "$work/man.txt" NAME SYNOPSIS DESCRIPTION OPTIONS COMMANDS ESCAPES \
-  VARIABLES HOOKS PROLOGUES ENVIRONMENT EXAMPLES
+  VARIABLES HOOKS PROLOGUES ENVIRONMENT FILES EXAMPLES
 
-# Searched prologues from the installation, from an empty environment in another directory.
-cd "$work" || exit 1
-run "$work/english.pdf" env -i PATH=/usr/bin:/bin "$prefix/$bindir/wem" -p @pdf.mac "$src/examples/english.txt"
-run "$work/check" qpdf --check "$work/english.pdf"
-run "$work/english.txt" pdftotext "$work/english.pdf" -
-inorder "installed pdf.mac" "$work/english.txt" "THE GARDEN IN SPRING" "Accounts" "INDEX"
-printf '%s\n' '.so @ps.mac' 'Found in the installation.' >"$work/so.doc"
-run "$work/so.ps" env -i PATH=/usr/bin:/bin "$prefix/$bindir/wem" -p "$work/so.doc"
-run "$work/so.txt" gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -sOutputFile=- "$work/so.ps"
-inorder "installed ps.mac" "$work/so.txt" "Found in the installation."
-printf '%s\n' '.so @tty.mac' '.es Found %t(2)there%t(0).' >"$work/tty.doc"
-run "$work/tty.out" env -i PATH=/usr/bin:/bin "$prefix/$bindir/wem" -t "$work/tty.doc"
-expect "installed tty.mac" "Found "$'\033'"[0;1mthere"$'\033'"[0m." "$(cat "$work/tty.out")"
+# The installation, then the same prefix moved as a whole: each finds its own prologues.
+shipped "the installation" "$prefix/$bindir/wem" "$(realpath "$prefix/$datadir/wem")"
+mv "$prefix" "$prefix.moved"
+shipped "the moved installation" "$prefix.moved/$bindir/wem" \
+  "$(realpath "$prefix.moved/$datadir/wem")"
+
+# A name found nowhere: the messages of the end, then the places tried, in order.
+status=0
+env -i PATH=/usr/bin:/bin MAC=macros "$prefix.moved/$bindir/wem" -p @nosuch.mac \
+  >"$work/none.out" 2>"$work/none.err" || status=$?
+expect "a name found nowhere: status" 1 "$status"
+expect "a name found nowhere: last message" \
+  "wem: nosuch.mac was looked for in: ., macros, /usr/bin, /bin, $(realpath "$prefix.moved/$datadir/wem")" \
+  "$(tail -n 1 "$work/none.err")"
+rm -rf "$prefix.moved"
 
 finish

@@ -145,4 +145,28 @@ TEST_F(Search, FindfileTriesThePrologueDirectoryLast) {
   EXPECT_EQ("none", content(wem::findfile("pdf.mac", "r", "")));
 }
 
+// The places a name found nowhere was looked for, as the message lists them: the lists split as
+// the walk splits them, in the walk's order, the shipped directory last.
+TEST_F(Search, SearchedPlacesFollowTheOrderOfTheWalk) {
+  setenv("MAC", "dirM;d:\\lib:;x", 1);
+  setenv("PATH", "dirP:/usr/p", 1);
+  struct Row {
+    const char* name;
+    const char* shipped;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"ps.mac", "share", "., dirM, d:\\lib, x, dirP, /usr/p, share"},
+      {"notes", "share", "., dirP, /usr/p, share"},  // no extension: PATH only
+      {"f.txt", "", "., dirP, /usr/p"},              // TXT unset, no shipped directory
+      {"./ps.mac", "share", ""},                     // never searched
+      {"/abs/ps.mac", "share", ""},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(row.expected, wem::searchedplaces(row.name, row.shipped)) << row.name;
+  // An element too long to hold the name ends its list's walk, as it ends the search there.
+  setenv("MAC", (std::string(250, 'd') + ";dirM").c_str(), 1);
+  EXPECT_EQ("., dirP, /usr/p, share", wem::searchedplaces("ps.mac", "share"));
+}
+
 }  // namespace
