@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "core/run.h"
 
@@ -57,6 +58,7 @@ void cmdef(Run& r, FormatEnv* env, char* arg);
 
 // Text (text.cpp): a string token, the date, lines of hyphens, raw characters.
 void cmdsi(Run& r, FormatEnv* env, char* arg);
+void cmdlb(Run& r, FormatEnv* env, char* arg);
 void cmddy(Run& r, FormatEnv* env, char* arg);
 void cmdhl(Run& r, FormatEnv* env, char* arg);
 void cmdcw(Run& r, FormatEnv* env, char* arg);
@@ -73,8 +75,22 @@ void cmdso(Run& r, FormatEnv* env, char* arg);
 void cmdwm(Run& r, FormatEnv* env, char* arg);
 void cmdqu(Run& r, FormatEnv* env, char* arg);
 
-// Index and contents (indexcontents.cpp); .(t and .)t open and close contents capture.
+// Passes for contents at the front (passes.cpp). startpass, at the start of a pass after the
+// first, discards output and messages until the first .tc (call it before the options and,
+// with `options` true, after them, with the run's standard error stream); contentshere, for .tc,
+// holds the output back from there on (false, with a warning, when the document cannot be read
+// again); endpass, at the end of a pass, writes what was held back or asks for another pass
+// (passes.again); releasepasses closes the pass's files however the run ended.
+void startpass(Run& r, std::FILE* err, bool options);
+bool contentshere(Run& r, FormatEnv* env);
+void endpass(Run& r, bool failed);
+void releasepasses(Run& r);
+
+// Index and contents (indexcontents.cpp); .(t and .)t open and close contents capture; .tc
+// sets the whole document's contents where it stands, from the pass before.
 void cmdix(Run& r, FormatEnv* env, char* arg);
+void cmdik(Run& r, FormatEnv* env, char* arg);
+void cmdtc(Run& r, FormatEnv* env, char* arg);
 void cmdip(Run& r, FormatEnv* env, char* arg);
 void cmdopencontents(Run& r, FormatEnv* env, char* arg);
 void cmdclosecontents(Run& r, FormatEnv* env, char* arg);

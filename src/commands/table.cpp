@@ -1,4 +1,4 @@
-// The command table: the 49 built-in two-letter commands of the source language, each with its
+// The command table: the 52 built-in two-letter commands of the source language, each with its
 // break rule and its function, in byte order of their names. A command breaks first, breaks by
 // itself at its own point, or never; see BreakRule.
 #include "commands/commands.h"
@@ -28,11 +28,13 @@ const Command kCommands[] = {
     {"fi", First, cmdfi},
     {"hl", First, cmdhl},
     {"if", None, cmdif},
+    {"ik", None, cmdik},
     {"in", First, cmdin},
     {"ip", First, cmdip},
     {"ix", None, cmdix},
     {"jb", None, cmdjb},
     {"ju", First, cmdju},
+    {"lb", None, cmdlb},
     {"ll", First, cmdll},
     {"mf", None, cmdmf},
     {"mh", None, cmdmh},
@@ -52,6 +54,7 @@ const Command kCommands[] = {
     {"si", None, cmdsi},
     {"so", None, cmdso},
     {"sp", Own, cmdsp},
+    {"tc", Own, cmdtc},
     {"ti", First, cmdti},
     {"tp", Own, cmdtp},
     {"ub", None, cmdub},
@@ -60,7 +63,7 @@ const Command kCommands[] = {
     {"wm", None, cmdwm},
 };
 
-static_assert(sizeof kCommands / sizeof kCommands[0] == 49);
+static_assert(sizeof kCommands / sizeof kCommands[0] == 52);
 
 }  // namespace
 

@@ -149,6 +149,18 @@ void cmdsi(Run& r, FormatEnv* env, char* arg) {
   if (arg != nullptr) insertstring(r, env, arg);
 }
 
+// .lb width label: the first argument is the width in columns, the rest the label.
+void cmdlb(Run& r, FormatEnv* env, char* arg) {
+  if (arg == nullptr) return;
+  int32_t width = 0;
+  char* label = arg;
+  while (*label != '\0' && *label != ' ' && *label != '\t' && *label != '\n') label++;
+  if (*label != '\0') *label++ = '\0';
+  while (*label == ' ' || *label == '\t') label++;
+  numarg(r, &width, arg);
+  insertlabel(r, env, width, *label != '\0' && *label != '\n' ? label : nullptr);
+}
+
 void cmddy(Run& r, FormatEnv* env, char* arg) {
   int32_t style = 0;
   numarg(r, &style, arg);

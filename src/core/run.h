@@ -44,10 +44,16 @@ enum : uint32_t {
   kModeCapture = 0x0100,
 };
 
-// Token type bits. kTokUnits (with -u only): a word or bracket that holds narrow units of the
-// user-defined area, double-byte codes of one column or none (text/utf8.h), so that its columns
-// are not its bytes.
-enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4, kTokUnits = 0x8 };
+// Token type bits. A label (.lb) is a string whose columns are fixed: the text after it is glued.
+// kTokUnits (with -u only): a word or bracket that holds narrow units of the user-defined area,
+// double-byte codes of one column or none (text/utf8.h), so that its columns are not its bytes.
+enum : uint32_t {
+  kTokDouble = 0x1,
+  kTokNewLine = 0x2,
+  kTokString = 0x4,
+  kTokLabel = 0x8,
+  kTokUnits = 0x10,
+};
 
 // A stream handle: a plain file stream, or a work buffer named by its record's identity.
 // A handle whose buffer record has been discarded denotes nothing: reads find no line and
@@ -265,11 +271,20 @@ struct PageState {
 struct PageRecord {
   int32_t page;
   int32_t object;
+  bool operator==(const PageRecord&) const = default;
 };
 
-// The index: entries ordered by their bytes, each with its pages in the order entered.
+// An index entry: the text written, and its pages in the order entered.
+struct IndexEntry {
+  std::string text;
+  std::vector<PageRecord> pages;
+  bool operator==(const IndexEntry&) const = default;
+};
+
+// The index, ordered by each entry's sort bytes: the text itself for a plain .ix; the sort key
+// (an .ik key, or the text), a zero byte and the text, folded to lower case under `ixfold`.
 struct Index {
-  std::map<std::string, std::vector<PageRecord>> entries;
+  std::map<std::string, IndexEntry> entries;
 };
 
 struct WorkStore {
@@ -306,6 +321,30 @@ struct Edges {
   PendingLine* last = nullptr;
   DecodeNotes notes;
   std::string out;
+};
+
+// Passes over the document, for contents at the front. A document that gives .tc is read again,
+// pass after pass, until the contents records and the index it makes are those the pass before
+// made (so its page numbers are those of the pages written), and .tc writes the previous pass's
+// contents. Output up to the first .tc is the same in every pass: the first pass writes it, the
+// others discard it. From there on each pass holds its output and its messages back; the last
+// pass writes them.
+struct Passes {
+  int32_t number = 1;    // this pass, from 1
+  bool active = false;   // .tc has asked for passes in this run
+  bool held = false;     // this pass holds its output and messages back from here on
+  bool again = false;    // the run ended unsettled: another pass is to come
+  long inputstart = -1;  // where standard input began, -1 when it cannot be read again
+  std::string made;      // every contents record of this pass, in order
+  std::string given;     // the contents records of the pass before
+  Index givenindex;      // and its index
+  Stream realout;        // the output stream, while the pass holds its output back
+  std::FILE* realdiag = nullptr;
+  std::FILE* discard = nullptr;  // output before .tc in the passes after the first
+  std::FILE* spool = nullptr;    // the output held back
+  std::FILE* notes = nullptr;    // the messages held back (a stream into notesbuf)
+  char* notesbuf = nullptr;
+  size_t notessize = 0;
 };
 
 // A line of a document as the GNU form of the messages names it: a file and a line number.
@@ -346,6 +385,7 @@ struct Run {
   Device dev;
   Edges edges;
   bool interrupted = false;  // the console interrupt stopped the run: its work files go
+  Passes passes;
 
   Run() = default;
   Run(const Run&) = delete;

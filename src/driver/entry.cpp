@@ -10,9 +10,12 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 
 #include "buffers/buffers.h"
 #include "buffers/edges.h"
+#include "commands/commands.h"
 #include "core/core.h"
 #include "driver/door.h"
 #include "format/format.h"
@@ -117,6 +120,7 @@ void finish(Run& r) {
   } else {
     workcleanup(r);
   }
+  endpass(r, false);
   closeoutput(r);
   closereport(r);
 }
@@ -140,16 +144,33 @@ void release(Run& r) {
     std::fclose(r.io.diag);
   else if (r.io.stderr_ != nullptr)
     std::fflush(r.io.stderr_);
+  releasepasses(r);
   freeallmem(r);
 }
 
-int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+// What one pass hands to the next: its number, its contents records and its index.
+struct Carry {
+  int32_t number = 1;
+  long inputstart = -1;
+  std::string records;
+  Index index;
+  int worst = 0;
+};
+
+// One pass over the document; sets `again` when the document is to be read once more.
+int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err,
+            Carry& carry, bool& again) {
   auto r = std::make_unique<Run>();
   r->io.in = in;
   r->io.stdout_ = out;
   r->io.stderr_ = err;
   r->io.diag = err;
   r->io.out = plainstream(out);
+  r->passes.number = carry.number;
+  r->passes.inputstart = carry.inputstart;
+  r->passes.given = std::move(carry.records);
+  r->passes.givenindex = std::move(carry.index);
+  r->messages.worst = carry.worst;  // messages written by an earlier pass count for --strict
   struct sigaction previous {};
   bool installed = false;
   int status = 0;
@@ -159,7 +180,9 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
       if (!installed) fatal(*r, "can't handle SIGINT\n", 1);
       acceptinterrupt(true);
       startup(*r);
+      startpass(*r, err, false);
       if (getoptions(*r, argc, argv)) {
+        startpass(*r, err, true);
         processinputs(*r);
         finish(*r);
       }
@@ -170,11 +193,38 @@ int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   } catch (const FatalExit& e) {
     status = e.code;
     if (r->interrupted && !r->settings.debug) workcleanup(*r);
+    try {
+      endpass(*r, true);
+    } catch (const FatalExit&) {
+    }
   }
   acceptinterrupt(false);
+  again = r->passes.again;
+  if (again) {
+    carry.number++;
+    carry.records = std::move(r->passes.made);
+    carry.index = std::move(r->index);
+    carry.worst = r->messages.worst;
+  }
   release(*r);
   if (installed) restoreinterrupt(&previous);
   return exitstatus(*r, status);
+}
+
+// A document that asks for its contents at the front is read again until they settle; standard
+// input, when it is read, begins again where it began.
+int runmain(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err) {
+  Carry carry;
+  carry.inputstart = in != nullptr ? std::ftell(in) : -1;
+  for (;;) {
+    bool again = false;
+    int status = runpass(argc, argv, in, out, err, carry, again);
+    if (!again) return status;
+    if (in != nullptr && carry.inputstart >= 0) {
+      std::fseek(in, carry.inputstart, SEEK_SET);
+      std::clearerr(in);
+    }
+  }
 }
 
 struct Call {

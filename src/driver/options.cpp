@@ -32,7 +32,9 @@ bool isflag(const char* a) {
 // decoded, as the diagnostics stream encodes what it is given.
 void openoutput(Run& r, const char* name, bool binary) {
   if (r.io.outisfile) return;
-  std::FILE* f = std::fopen(name, binary ? "wb" : "w");
+  // A pass after the first adds to what the first pass wrote.
+  bool later = r.passes.number > 1;
+  std::FILE* f = std::fopen(name, later ? (binary ? "ab" : "a") : (binary ? "wb" : "w"));
   if (f == nullptr) {
     plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
     return;
@@ -44,7 +46,7 @@ void openoutput(Run& r, const char* name, bool binary) {
 
 void openreport(Run& r, const char* name) {
   if (r.io.diagisfile) return;
-  std::FILE* f = std::fopen(name, "w");
+  std::FILE* f = std::fopen(name, r.passes.number > 1 ? "a" : "w");
   if (f == nullptr) {
     plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
     return;
@@ -153,6 +155,7 @@ constexpr const char* kUsage =
     "  -e n        write pages up to page number n\n"
     "  -ju         justify (the default)\n"
     "  -p          device output: hook macros and prologues (wem -p @pdf.mac doc)\n"
+    "  -m name     read the package @name.mac here (-m doc: the document package)\n"
     "  -t          no pagination: no headers, footers or page breaks\n"
     "  -nf         no fill: every input line is an output line\n"
     "  -nj         no justification\n"
@@ -205,6 +208,10 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       r.settings.inputs.push_back(std::string("-x ") + argv[++i] + "\n");
     } else if (!isflag(a)) {
       r.settings.inputs.emplace_back(a);
+    } else if (std::strcmp(a, "-m") == 0) {
+      // A package, read at this point as the searched name @name.mac.
+      if (i + 1 >= argc) fatal(r, "no name for -m.", 1);
+      r.settings.inputs.push_back(std::string("@") + argv[++i] + ".mac");
     } else if (std::strcmp(a, "-v") == 0) {
       diagf(r, "This is %s.\n", kBanner);
       return false;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "buffers/buffers.h"
 #include "core/core.h"
@@ -75,6 +76,22 @@ void recordcontents(Run& r, FormatEnv* env) {
   std::memcpy(end + fit, " \n", 3);
   if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
   if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
+  r.passes.made += out;  // for .tc, should the document be read again
+}
+
+void putrecords(Run& r, FormatEnv* env, const std::string& records) {
+  while (env->head) wrap(r, env);
+  for (size_t at = 0; at < records.size();) {
+    size_t end = records.find('\n', at);
+    end = end == std::string::npos ? records.size() : end + 1;
+    size_t n = std::min(end - at, static_cast<size_t>(kLineRoom));
+    std::memcpy(env->line, records.data() + at, n);
+    env->line[n] = '\0';
+    setcontents(r, env);
+    putbuf(r, env);
+    env->out[0] = '\0';
+    at = end;
+  }
 }
 
 void putcontents(Run& r, FormatEnv* env) {

@@ -35,6 +35,8 @@ inline const UserArea* unitsof(const Run& r) {
   return r.settings.utf8 ? &r.edges.area : nullptr;
 }
 void insertstring(Run& r, FormatEnv* env, const char* arg);  // .si
+// .lb: the label padded with spaces to width columns (one space when it is as wide or wider).
+void insertlabel(Run& r, FormatEnv* env, int32_t width, const char* arg);
 
 // Line filler.
 void wrap(Run& r, FormatEnv* env);
@@ -66,10 +68,14 @@ void fillpage(Run& r, FormatEnv* env);
 constexpr int kPageColumns = 5;
 constexpr int kReferenceSize = 40;
 int pagereference(char* dest, int32_t object, int32_t page, bool aligned);
-void addindex(Run& r, const char* text, int32_t page);  // .ix
-void putindex(Run& r, FormatEnv* env);                  // .ip
-void recordcontents(Run& r, FormatEnv* env);            // a text line under .(t
-void putcontents(Run& r, FormatEnv* env);               // .tp
+// .ix and .ik: the text up to its line feed, sorted by the key's (none: by the text).
+void addindex(Run& r, const char* text, const char* key, int32_t page);
+void putindex(Run& r, FormatEnv* env, const Index& index);  // .ip
+void recordcontents(Run& r, FormatEnv* env);                // a text line under .(t
+void putcontents(Run& r, FormatEnv* env);                   // .tp
+// .tc: writes contents records kept in a string (one a line, as the store holds them) as .tp
+// writes the store's, after setting the pending text.
+void putrecords(Run& r, FormatEnv* env, const std::string& records);
 void clipcolumns(char* dest, const char* text, int columns);
 // The same with -u, where a narrow unit is two bytes and one column or none: at most `room`
 // bytes. The destination is always terminated; returns its length.

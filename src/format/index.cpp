@@ -1,6 +1,10 @@
 // The index: `.ix` enters a text for the top-level page, `.ip` writes every entry in byte order,
 // each on one line followed by its pages. Each page is written as a reference escape carrying the
-// PDF object number current when it was entered, so a device macro can make it a link.
+// PDF object number current when it was entered, so a device macro can make it a link. Two
+// settings change the order and the lines: `ixfold` orders entries with upper case folded to
+// lower (entries that differ only in case are one, written as first entered), and `ixdots` runs
+// leader dots from each entry to its pages, which end at the line length. `.ik` enters a text
+// under a sort key of its own, such as the reading of a Japanese term.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,25 +12,58 @@
 
 #include "core/run.h"
 #include "format/format.h"
+#include "lang/lang.h"
 #include "text/bytes.h"
 
 namespace wem {
 namespace {
 
 // The entry's line: its text, then for each page a space and the page number in a reference
-// escape. A page list too long for the line buffer is cut after the last page that fits.
-void setentry(char* out, const std::string& text, const std::vector<PageRecord>& pages) {
+// escape; with leader dots, a space and dots between them so that the last page ends at column
+// ll (none when the line is already as wide). A page list too long for the line buffer is cut
+// after the last page that fits.
+void setentry(char* out, const IndexEntry& entry, int32_t dotsto, const UserArea* units) {
+  const std::string& text = entry.text;
   size_t len = fitchars(text.data(), text.size(), kLineRoom, Whole::Pairs);
   std::memcpy(out, text.data(), len);
-  for (const PageRecord& rec : pages) {
+  std::string pages;
+  for (const PageRecord& rec : entry.pages) {
     char piece[1 + kReferenceSize + 1];
     piece[0] = ' ';
-    size_t n = 1 + static_cast<size_t>(pagereference(piece + 1, rec.object, rec.page, false));
-    if (len + n > static_cast<size_t>(kLineRoom)) break;
-    std::memcpy(out + len, piece, n);
-    len += n;
+    int n = pagereference(piece + 1, rec.object, rec.page, false);
+    if (len + pages.size() + 1 + static_cast<size_t>(n) > static_cast<size_t>(kLineRoom)) break;
+    pages.append(piece, 1 + static_cast<size_t>(n));
   }
   out[len] = '\0';
+  if (dotsto > 0) {
+    int64_t dots =
+        int64_t{dotsto} - textwidth(out, 0, units) - textwidth(pages.c_str(), 0, units) - 1;
+    if (dots > 0 && len + pages.size() + 1 + static_cast<size_t>(dots) <= kLineRoom) {
+      out[len++] = ' ';
+      std::memset(out + len, '.', static_cast<size_t>(dots));
+      len += static_cast<size_t>(dots);
+    }
+  }
+  std::memcpy(out + len, pages.c_str(), pages.size() + 1);
+}
+
+// Upper-case letters folded to lower case, double-byte characters kept whole.
+std::string folded(const std::string& text) {
+  std::string s = text;
+  for (size_t i = 0; i < s.size();) {
+    if (isleadbyte(static_cast<unsigned char>(s[i])) && i + 1 < s.size()) {
+      i += 2;
+      continue;
+    }
+    if (s[i] >= 'A' && s[i] <= 'Z') s[i] = static_cast<char>(s[i] - 'A' + 'a');
+    i++;
+  }
+  return s;
+}
+
+std::string upto(const char* text) {
+  const char* end = std::strchr(text, '\n');
+  return std::string(text, end ? static_cast<size_t>(end - text) : std::strlen(text));
 }
 
 }  // namespace
@@ -47,18 +84,25 @@ int pagereference(char* dest, int32_t object, int32_t page, bool aligned) {
 
 // An entry made again on the page of its last record keeps one record; the same page after
 // another page is recorded again.
-void addindex(Run& r, const char* text, int32_t page) {
-  const char* end = std::strchr(text, '\n');
-  std::string key(text, end ? static_cast<size_t>(end - text) : std::strlen(text));
-  std::vector<PageRecord>& pages = r.index.entries[key];
-  if (pages.empty() || pages.back().page != page) pages.push_back({page, r.dev.pdfobjno});
+void addindex(Run& r, const char* text, const char* key, int32_t page) {
+  std::string entry = upto(text);
+  std::string order = entry;
+  if (key != nullptr || getvar(r, "ixfold") != 0) {
+    std::string sortkey = key != nullptr ? upto(key) : entry;
+    order = sortkey + '\0' + entry;
+    if (getvar(r, "ixfold") != 0) order = folded(order);
+  }
+  IndexEntry& e = r.index.entries[order];
+  if (e.pages.empty()) e.text = entry;
+  if (e.pages.empty() || e.pages.back().page != page) e.pages.push_back({page, r.dev.pdfobjno});
 }
 
 // Hooks run by page assembly may enter further texts while the index is written; the ordered
 // map keeps its iterators valid across such insertions.
-void putindex(Run& r, FormatEnv* env) {
-  for (const auto& [text, pages] : r.index.entries) {
-    setentry(env->out, text, pages);
+void putindex(Run& r, FormatEnv* env, const Index& index) {
+  int32_t dotsto = getvar(r, "ixdots") != 0 ? env->ll : 0;
+  for (const auto& [order, entry] : index.entries) {
+    setentry(env->out, entry, dotsto, unitsof(r));
     putbuf(r, env);
   }
 }

@@ -98,6 +98,7 @@ struct Scan {
     return prespace;
   }
   if (env->head == nullptr) return 1;
+  if (env->tail->type & kTokLabel) return -1;  // the text beside a label keeps its column
   if ((env->tail->attr & kAttrRules) && (t->attr & kAttrRules) && prespace == 0) {
     return -1;  // rules run on unbroken from line to line
   }
@@ -134,8 +135,9 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
     if (p != s.line || isfullspace(p)) {
       t->type |= kTokNewLine;
       wrapall(r, env);
-    } else if (env->head != nullptr && (env->tail->type & kTokDouble) &&
-               breakclass(env->tail) < kClassPunctuation) {
+    } else if (env->head != nullptr &&
+               (((env->tail->type & kTokDouble) && breakclass(env->tail) < kClassPunctuation) ||
+                (env->tail->type & kTokLabel))) {
       s.spacing = -1;
     }
     r.tok.linestart = false;

@@ -47,6 +47,8 @@ void readsettings(std::istream& lines, Case& c) {
       c.pipein = true;
     } else if (key == "epoch") {
       c.epoch = value;
+    } else if (key == "mac" && value == "lib") {
+      c.maclib = true;
     } else if (key == "absent") {
       c.expect.emplace_back(value, kMissing);
     } else {

@@ -99,10 +99,15 @@ Result runcase(const Case& c) {
   setenv("SOURCE_DATE_EPOCH", c.epoch.c_str(), 1);
   setenv("TZ", "UTC", 1);
   unsetenv("TMP");
+  const char* mac = std::getenv("MAC");
+  std::string oldmac = mac != nullptr ? mac : "";
+  if (c.maclib) setenv("MAC", (fs::path(WEM_REGRESS_DIR) / ".." / ".." / "lib").c_str(), 1);
 
   std::FILE* in = inputstream(c.in, c.pipein);
   Result r = runwem(c.args, in);
   std::fclose(in);
+  if (c.maclib && mac != nullptr) setenv("MAC", oldmac.c_str(), 1);
+  if (c.maclib && mac == nullptr) unsetenv("MAC");
   for (const auto& [name, text] : c.expect) r.files.emplace_back(name, expectedfile(dir / name));
   fs::current_path(old);
   fs::remove_all(dir);

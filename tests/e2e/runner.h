@@ -31,6 +31,7 @@ struct Case {
   Files expect = {};                   // files expected in the directory after the run
   bool pipein = false;                 // standard input is a pipe rather than a file
   std::string epoch = "1134886867";    // SOURCE_DATE_EPOCH: Sun Dec 18 06:21:07 2005 UTC
+  bool maclib = false;                 // MAC names the project's lib folder (the packages)
 };
 
 // What one run produced.
