@@ -5,6 +5,8 @@
 #   3. macro-heavy: a paragraph macro called n and 2n times (n = 100,000)
 #   4. buffer-heavy: .wb, .jb and .rb in a loop of n and 2n rounds (n = 20,000)
 #   5. one paragraph that never breaks, of 1, 10 and 100 MB
+#   6. corpus 1 to PDF (-T pdf) beside its plain output with pages, and groff -Tpdf when
+#      installed; 100 MB to PDF for the peak memory
 # and a plain document of 1 GB streamed through a pipe, for the peak memory, and a small
 # document for the start-up time.
 # Two programs are measured: the build of the README (cmake -DCMAKE_BUILD_TYPE=Release), which is
@@ -163,6 +165,28 @@ else
 fi
 echo
 
+# --- corpus 1 to PDF -----------------------------------------------------------------------------
+# The program's own PDF beside the plain output with pages, of the same document.
+pdf1() { "$wem" -T pdf "$work/plain.txt"; }
+pdfgroff1() { groff -Tpdf "$work/plain.txt"; }
+havegroffpdf=0
+groff -Tpdf </dev/null >/dev/null 2>&1 && havegroffpdf=1
+racers=(wem1 pdf1)
+[ "$havegroffpdf" = 1 ] && racers+=(pdfgroff1)
+race "$reps" "${racers[@]}"
+echo "corpus 1 to PDF (README build), $b1 bytes"
+header
+row "wem, plain with pages" wem1 "$b1" "$p1"
+row "wem -T pdf" pdf1 "$b1" "$(peak "$wem" -T pdf "$work/plain.txt")"
+if [ "$havegroffpdf" = 1 ]; then
+  row "groff -Tpdf" pdfgroff1 "$b1" "$(peak groff -Tpdf "$work/plain.txt")"
+else
+  echo "  groff -Tpdf not found (package groff): its comparison is left out"
+fi
+target "corpus 1, README build: -T pdf / plain CPU at most 2" "$(calc "${cpu[pdf1]} / $w1")" \
+  "${cpu[pdf1]} <= $w1 * 2"
+echo
+
 # --- corpus 2: Japanese --------------------------------------------------------------------------
 bench/gen-japanese.sh 10485760 >"$work/japanese.txt"
 b2=$(stat -c %s "$work/japanese.txt")
@@ -279,6 +303,10 @@ if [ "$big" -gt 0 ]; then
   target "$big bytes through a pipe: the peak of 10 MB, under 8192 KB" "$bigpeak KB" \
     "$bigpeak < 8192 && $bigpeak <= $p1 * 1.1 + 256"
 fi
+pdfpeak=$( (bench/gen-plain.sh 104857600 | /usr/bin/time -f %M "$wem" -T pdf >/dev/null) 2>&1 |
+  tail -n 1)
+target "100 MB to PDF through a pipe: peak under 16384 KB, fonts included" "$pdfpeak KB" \
+  "$pdfpeak < 16384"
 echo
 
 # --- start-up ----------------------------------------------------------------------------------

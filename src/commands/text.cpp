@@ -13,6 +13,7 @@
 #include "core/core.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "output/pdf/pdf.h"
 #include "text/bytes.h"
 
 namespace wem {
@@ -129,13 +130,17 @@ struct RawOut {
 
   void flush() {
     buf[len] = '\0';
-    if (len > 0) workputs(r, buf, r.io.out);
+    if (len > 0 && plain && r.pdf) {
+      pdftext(r, buf);  // the PDF writer takes the bytes as text of the page
+    } else if (len > 0) {
+      workputs(r, buf, r.io.out);
+    }
     len = 0;
   }
   void put(int c) {
     if (c == 0) {
       flush();
-      if (plain) workputc(r, 0, r.io.out);
+      if (plain && !r.pdf) workputc(r, 0, r.io.out);
       return;
     }
     if (len >= kLineRoom) flush();

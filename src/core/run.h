@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,14 @@
 #include "text/utf8.h"
 
 namespace wem {
+
+namespace pdf {
+struct Doc;
+}
+// Ends the PDF writer's document (the file itself is completed by pdfclose).
+struct PdfClose {
+  void operator()(pdf::Doc* d) const;
+};
 
 // A line buffer: 1024 usable bytes and the terminator.
 constexpr int kLineSize = 1025;
@@ -183,6 +192,7 @@ struct Settings {
   std::string workdir;
   std::string shippeddir;           // the files wem ships, searched last for "@" names ("" none)
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
+  std::string device;               // -T: pdf, ps, tty or none
 };
 
 // The three standard streams the run was given, the output and diagnostics streams, and the
@@ -384,6 +394,7 @@ struct Run {
   WorkStore store;
   Device dev;
   Edges edges;
+  std::unique_ptr<pdf::Doc, PdfClose> pdf;  // the PDF being written with -T pdf
   bool interrupted = false;  // the console interrupt stopped the run: its work files go
   Passes passes;
 

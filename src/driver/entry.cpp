@@ -20,6 +20,7 @@
 #include "driver/door.h"
 #include "format/format.h"
 #include "lang/lang.h"
+#include "output/pdf/pdf.h"
 #include "text/bytes.h"
 
 namespace wem {
@@ -63,7 +64,19 @@ void runtext(Run& r, const std::string& item) {
   dispatchline(r, env);
 }
 
+// The prologue of -T ps or -T tty, read before the first input.
+void runprologue(Run& r) {
+  const std::string& device = r.settings.device;
+  if (device != "ps" && device != "tty") return;
+  std::string name = "@" + device + ".mac";
+  Source* s = opensource(r, name.c_str(), Stream{});
+  runsource(r, s, r.envs.top);
+  closesource(r, s, true);
+}
+
 void processinputs(Run& r) {
+  if (r.settings.device == "pdf") pdfopen(r);
+  runprologue(r);
   if (r.settings.inputs.empty()) {
     if (r.settings.pause) {
       plainf(r, Level::Error, "You must specify input file when you use -c.\n");
@@ -114,6 +127,7 @@ void finish(Run& r) {
   FormatEnv* top = r.envs.top;
   endenv(r, top);
   r.envs.top = r.envs.cur = nullptr;
+  if (r.pdf) pdfclose(r);
   if (r.settings.debug) {
     diagf(r, "wem: active=%d total=%d disk=%d workn=%d buffno=%d\n", r.store.active, r.store.total,
           r.store.disk, r.store.nextserial, r.store.nextnumber);

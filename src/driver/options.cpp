@@ -56,6 +56,17 @@ void openreport(Run& r, const char* name) {
   r.settings.report = -1;
 }
 
+// -T: the output device, which turns device output on (attributes are set). pdf is the
+// program's own PDF writer; ps and tty load the prologue of that name before the first input.
+void outputdevice(Run& r, const char* name) {
+  if (std::strcmp(name, "pdf") != 0 && std::strcmp(name, "ps") != 0 &&
+      std::strcmp(name, "tty") != 0) {
+    fatalf(r, "", 1, "error: -T %s: the devices are pdf, ps and tty\n", name);
+  }
+  r.settings.device = name;
+  r.envs.top->mode = (r.envs.top->mode | kModeDevice) & ~kModeRaw;
+}
+
 // Flags that take the next argument as their value.
 void valueflag(Run& r, const char* flag, const char* value) {
   FormatEnv* top = r.envs.top;
@@ -81,6 +92,8 @@ void valueflag(Run& r, const char* flag, const char* value) {
       top->pl = n;
     else
       plainf(r, Level::Error, "error: -pl %s\n", value);
+  } else if (std::strcmp(flag, "-T") == 0) {
+    outputdevice(r, value);
   } else if (std::strcmp(flag, "-wk") == 0) {
     if (!r.settings.hasworkdir) {
       r.settings.hasworkdir = true;
@@ -90,7 +103,7 @@ void valueflag(Run& r, const char* flag, const char* value) {
 }
 
 bool takesvalue(const char* a) {
-  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk"};
+  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk", "-T"};
   for (const char* n : names)
     if (std::strcmp(a, n) == 0) return true;
   return false;
@@ -154,7 +167,8 @@ constexpr const char* kUsage =
     "  -b n        write pages from page number n on\n"
     "  -e n        write pages up to page number n\n"
     "  -ju         justify (the default)\n"
-    "  -p          device output: hook macros and prologues (wem -p @pdf.mac doc)\n"
+    "  -T dev      output device: pdf (a PDF file, fonts embedded), ps or tty\n"
+    "  -p          device output: hook macros and prologues (wem -p @ps.mac doc)\n"
     "  -m name     read the package @name.mac here (-m doc: the document package)\n"
     "  -t          no pagination: no headers, footers or page breaks\n"
     "  -nf         no fill: every input line is an output line\n"
@@ -180,7 +194,7 @@ constexpr const char* kUsage =
 // Where a searched name (@tty.mac) is looked for last, after MAC and PATH.
 void shippedline(Run& r) {
   const std::string& dir = r.settings.shippeddir;
-  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): %s\n",
+  std::fprintf(r.io.stdout_, "The files wem ships (@tty.mac, @ps.mac, @pdf.mac, @doc.mac): %s\n",
                dir.empty() ? "not found beside the program or in its source tree" : dir.c_str());
 }
 

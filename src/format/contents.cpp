@@ -12,6 +12,7 @@
 #include "core/core.h"
 #include "format/format.h"
 #include "output/output.h"
+#include "output/pdf/pdf.h"
 #include "text/bytes.h"
 #include "text/utf8.h"
 
@@ -76,6 +77,7 @@ void recordcontents(Run& r, FormatEnv* env) {
   std::memcpy(end + fit, " \n", 3);
   if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
   if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
+  if (r.pdf) pdfentry(r, line);
   r.passes.made += out;  // for .tc, should the document be read again
 }
 

@@ -10,6 +10,7 @@
 #include "format/format.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "output/pdf/pdf.h"
 #include "text/bytes.h"
 
 namespace wem {
@@ -99,6 +100,7 @@ void writebody(Run& r, FormatEnv* env) {
 // `pn`, and then released.
 void pageend(Run& r, FormatEnv* env) {
   if (env != r.envs.top) return;
+  if (r.pdf) pdfpageend(r, env->pn);
   if ((r.dev.outcode & kOutPdf) && (env->mode & kModeDevice)) {
     if (!(env->mode & kModeCapture)) {
       endpdftext(r, env, r.io.out);

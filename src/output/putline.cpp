@@ -8,6 +8,7 @@
 #include "buffers/edges.h"
 #include "lang/lang.h"
 #include "output/output.h"
+#include "output/pdf/pdf.h"
 #include "text/bytes.h"
 
 namespace wem {
@@ -79,6 +80,10 @@ uint32_t lineattr(const char* line) {
 int putline(Run& r, FormatEnv* env, const char* text, Stream stream) {
   if (!*text) return 0;
   if (workfind(r, stream)) return workputs(r, text, stream);
+  if (r.pdf) {
+    pdftext(r, text);
+    return 0;
+  }
   if (env == r.envs.top && (env->mode & kModeCapture)) return capture(r, env, text);
   if (env->mode & kModeRaw)
     return putraw(r, text, stream, r.settings.utf8 && plaincode(r.dev, env));

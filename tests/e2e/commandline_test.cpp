@@ -142,8 +142,9 @@ const std::string kLib = std::string(WEM_SOURCE_DIR) + "/lib";
 
 TEST_F(Shipped, HelpNamesTheDirectoryInUse) {
   wemtest::Result r = wemtest::runcase(Case{.args = {"--help"}});
-  EXPECT_NE(std::string::npos,
-            r.out.find("\nThe files wem ships (@tty.mac, @ps.mac, @pdf.mac): " + kLib + "\n"))
+  EXPECT_NE(
+      std::string::npos,
+      r.out.find("\nThe files wem ships (@tty.mac, @ps.mac, @pdf.mac, @doc.mac): " + kLib + "\n"))
       << r.out;
 }
 

@@ -19,7 +19,7 @@ need cmake groff qpdf pdftotext gs
 shipped() {
   local what=$1 wem=$2 dir=$3
   run "$work/help.txt" env -i PATH=/usr/bin:/bin "$wem" --help
-  grep -qxF "The files wem ships (@tty.mac, @ps.mac, @pdf.mac): $dir" "$work/help.txt" ||
+  grep -qxF "The files wem ships (@tty.mac, @ps.mac, @pdf.mac, @doc.mac): $dir" "$work/help.txt" ||
     fail "$what: --help does not name $dir: $(tail -n 1 "$work/help.txt")"
   run "$work/english.pdf" env -i PATH=/usr/bin:/bin "$wem" -p @pdf.mac "$src/examples/english.txt"
   run "$work/check" qpdf --check "$work/english.pdf"
@@ -32,6 +32,9 @@ shipped() {
   printf '%s\n' '.es Found %t(2)there%t(0).' >"$work/tty.doc"
   run "$work/tty.out" env -i PATH=/usr/bin:/bin "$wem" -t -p @tty.mac "$work/tty.doc"
   expect "$what: tty.mac" "Found "$'\033'"[0;1mthere"$'\033'"[0m." "$(cat "$work/tty.out")"
+  printf '%s\n' '.H1 Found' >"$work/doc.doc"
+  run "$work/doc.out" env -i PATH=/usr/bin:/bin "$wem" -t -m doc "$work/doc.doc"
+  expect "$what: doc.mac" $'\n1  Found' "$(cat "$work/doc.out")"
 }
 
 # The build tree's program, from the source tree and from another directory.
@@ -42,7 +45,7 @@ shipped "the build, elsewhere" "$build/wem" "$src/lib"
 
 rm -rf "$prefix" "$prefix.moved"
 run "$work/install.log" cmake --install "$build" --prefix "$prefix"
-for file in "$bindir/wem" "$mandir/man1/wem.1" "$datadir/wem/ps.mac" "$datadir/wem/pdf.mac" \
+for file in "$bindir/wem" "$mandir/man1/wem.1" "$datadir/wem/ps.mac" "$datadir/wem/pdf.mac" "$datadir/wem/doc.mac" \
   "$datadir/wem/tty.mac"; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

@@ -79,4 +79,13 @@ printf '%s\n' '.so @ps.mac' 'Found through MAC.' >"$work/so.doc"
 MAC="$src/lib" run "$work/so.ps" "$wem" -p "$work/so.doc"
 document so "$work/so.ps" 1
 
+# -T ps reads the prologue before the inputs, and standard input when none is named: the same
+# file as the prologue given as the first input.
+MAC="$src/lib" run "$work/t.ps" "$wem" -T ps "$src/examples/english.txt"
+cmp -s "$work/english.ps" "$work/t.ps" || fail "-T ps differs from the prologue as an input"
+MAC="$src/lib" run "$work/tstdin.ps" "$wem" -T ps <"$work/tx.doc"
+document tstdin "$work/tstdin.ps" 1
+gstext "$work/tstdin.ps" "$work/tstdin.out"
+inorder tstdin "$work/tstdin.out" "Only a line."
+
 finish

@@ -77,6 +77,9 @@ expect "ttyflow" "$(printf '%q' $'L1\n\nL2\nL3\n\n.')" "$(printf '%q' "$(cat "$w
 
 # The bundled report, also without -p and with the prologue after the text.
 run "$work/english.tty" "$wem" -p "$tty" "$src/examples/english.txt"
+# -T tty reads the prologue before the document, from standard input when none is named.
+MAC="$src/lib" run "$work/english-t.tty" "$wem" -T tty <"$src/examples/english.txt"
+cmp -s "$work/english.tty" "$work/english-t.tty" || fail "-T tty differs from the prologue"
 slips english-slips "$tty" "$src/examples/english.txt" "$work/english.tty"
 inorder english "$work/english.tty" "Garden Report Spring Page 1" "${e}[0;1mTHE GARDEN IN SPRING${e}[0m" \
   "${e}[0;4mwatering rota${e}[0m" "Crop |This year Last year" \
