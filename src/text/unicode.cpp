@@ -5,6 +5,7 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <bitset>
 #include <iterator>
 
 namespace wem {
@@ -18,11 +19,33 @@ int charcolumns(char32_t c) {
   return utf8proc_charwidth(static_cast<utf8proc_int32_t>(c));
 }
 
-bool isambiguous(char32_t c) {
-  if (c < 0xA1) return false;
+namespace {
+
+bool searchambiguous(char32_t c) {
   auto after = std::upper_bound(std::begin(kAmbiguous), std::end(kAmbiguous), c,
                                 [](char32_t v, const char32_t(&range)[2]) { return v < range[0]; });
   return after != std::begin(kAmbiguous) && c <= (*(after - 1))[1];
+}
+
+// The ambiguous characters of the Basic Multilingual Plane, where text mostly is, as bits.
+struct BmpBits {
+  std::bitset<0x10000> bits;
+  BmpBits() {
+    for (const auto& range : kAmbiguous) {
+      for (char32_t c = range[0]; c <= range[1] && c < 0x10000; c++) bits.set(c);
+    }
+  }
+};
+
+}  // namespace
+
+bool isambiguous(char32_t c) {
+  if (c < 0xA1) return false;
+  if (c < 0x10000) {
+    static const BmpBits bmp;
+    return bmp.bits[c];
+  }
+  return searchambiguous(c);
 }
 
 bool isnarrowalnum(char32_t c) {

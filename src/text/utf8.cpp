@@ -288,13 +288,20 @@ uint16_t unitcode(UserArea& a, const Tables& t, const unsigned char* s, size_t i
 }
 
 // Folds a decoded unit whose first character is c into the line context.
-void passed(LineContext& x, char32_t c, size_t end) {
-  if (c == '\n') {
-    x.western = false;
-  } else if (!isspacechar(c) && !isambiguous(c)) {
-    x.western = isnarrowalnum(c);
-  }
+// A double-byte character of CP932 that is not ambiguous is Japanese text, found without a look
+// at the character's category.
+void passed(const Tables& t, LineContext& x, char32_t c, size_t end) {
   x.mark = end;
+  if (c < 0x80) {
+    if (c == '\n') {
+      x.western = false;
+    } else if (c != ' ' && c != '\t') {
+      x.western = isnarrowalnum(c);
+    }
+    return;
+  }
+  if (c == 0x3000 || isambiguous(c)) return;
+  x.western = !(c < 0x10000 && t.code[c] >= 0x100) && isnarrowalnum(c);
 }
 
 // The end of the unit whose first character, c of n bytes, is at s[i]: the characters CP932
@@ -416,7 +423,7 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
     if (width == 2) to[n++] = static_cast<char>(k >> 8);
     to[n++] = static_cast<char>(k & 0xFF);
     if (length <= 0) notes.invalid = true;
-    if (length > 0) passed(x, c, end);
+    if (length > 0) passed(t, x, c, end);
     i = end;
   }
   catchup(x, s, i);
