@@ -129,4 +129,70 @@ TEST(FillBacklog, AParagraphThatNeverBreaksIsSetAsTheBreakWouldSetIt) {
   EXPECT_TRUE(wemtest::samebytes("output", expected, got.out));
 }
 
+// The words w000000, w000001, ... of seven columns from `first` on, `perline` to an output line,
+// the last line as long as the words left.
+std::string numbered(int first, int count, int perline) {
+  std::string text;
+  for (int i = 0; i < count; i++) {
+    char word[16];
+    std::snprintf(word, sizeof word, "w%06d", first + i);
+    text += word;
+    text += i % perline == perline - 1 || i == count - 1 ? '\n' : ' ';
+  }
+  return text;
+}
+
+// Without justification, 7-column words set 9 to a line of 72 columns (9 take 71, 10 would take 79)
+// and 5 to a line of 40 (5 take 39, 6 would take 47).
+constexpr int kWordsAt72 = 9;
+constexpr int kWordsAt40 = 5;
+
+// What a document sees of the backlog: lines set early keep the line length they were set with.
+// The line length changed by assignment, which does not break, before the end of a paragraph of
+// 100,000 words: the oldest lines went out at 72 columns, the rest are set at 40 by the break.
+// How many went early is the pool's business, but some did, and no more than leave about 1,800
+// lines of pending text (twice that is allowed here) for the break.
+TEST(FillBacklog, LinesSetEarlyKeepTheLineLengthTheyWereSetWith) {
+  constexpr int kWords = 100000;
+  std::string doc = numbered(0, kWords, 7) + ".ex ll=40\n" + numbered(kWords, 1, 1);
+  wemtest::Result got = wemtest::runwem({"-t", "-nj"}, doc);
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ("", got.err);
+  std::string early = numbered(0, kWords, kWordsAt72);
+  size_t lines = 0;  // the lines of the output that are those set at 72 columns
+  for (size_t at = 0; at < got.out.size() && at < early.size();) {
+    size_t end = early.find('\n', at) + 1;
+    if (got.out.compare(at, end - at, early, at, end - at) != 0) break;
+    lines++;
+    at = end;
+  }
+  int set = static_cast<int>(lines) * kWordsAt72;
+  EXPECT_GT(lines, 0u);
+  EXPECT_LT(kWords + 1 - set, 2 * 1800 * kWordsAt72);
+  EXPECT_TRUE(wemtest::samebytes(
+      "output", numbered(0, set, kWordsAt72) + numbered(set, kWords + 1 - set, kWordsAt40),
+      got.out));
+}
+
+// The pool counts the chunks it holds, each given back at a break included: forty ordinary
+// paragraphs of 1,000 words, each taking several chunks and giving all but one back at its
+// break, leave the count where it started. Each paragraph is far below the backlog, so it
+// waits for its break whole and is set at the line length it has then, 40, never at the 72 it
+// had while its text came in.
+TEST(FillBacklog, OrdinaryParagraphsNeverBringTheBacklogNearer) {
+  constexpr int kParagraphs = 40;
+  constexpr int kWords = 1000;
+  std::string doc;
+  std::string expected;
+  for (int p = 0, first = 0; p < kParagraphs; p++, first += kWords + 1) {
+    doc += ".ex ll=72\n" + numbered(first, kWords, 7) + ".ex ll=40\n" +
+           numbered(first + kWords, 1, 1) + ".br\n";
+    expected += numbered(first, kWords + 1, kWordsAt40);
+  }
+  wemtest::Result got = wemtest::runwem({"-t", "-nj"}, doc);
+  EXPECT_EQ(0, got.status);
+  EXPECT_EQ("", got.err);
+  EXPECT_TRUE(wemtest::samebytes("output", expected, got.out));
+}
+
 }  // namespace

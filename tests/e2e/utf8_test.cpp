@@ -84,6 +84,17 @@ const Case kCases[] = {
        "\xEF\xBB\xBF.wm first\na\xEF\xBB\xBF"
        "b\n.so inc.txt\n"},
       {"inc.txt", "\xEF\xBB\xBFin\n"}}},
+    {"a byte-order mark that starts a later line is text and stays",
+     kPlain,
+     "",
+     "a\n\xEF\xBB\xBF"
+     "b\n",
+     "",
+     0,
+     {{"doc.txt",
+       "\xEF\xBB\xBF"
+       "a\n\xEF\xBB\xBF"
+       "b\n"}}},
     {"a byte-order mark on standard input is skipped",
      {"-u", "-t", "-nf", "-nj"},
      "\xEF\xBB\xBF.wm first\n",
@@ -104,6 +115,20 @@ const Case kCases[] = {
      0,
      {{"doc.txt", ".cw " + kAcute + "\xF0\x9F\x98\x80" + kAcute + "\\n\ncaf" + kAcute +
                       " \xF0\x9F\x98\x80 " + kAcute + "\n"}}},
+    // The last character of each length of UTF-8 and the first of the next: U+007F is ASCII and
+    // stays one byte; U+0080 (C2 80), U+07FF (DF BF), U+0800 (E0 A0 80), U+FFFF (EF BF BF),
+    // U+10000 (F0 90 80 80) and U+10FFFF (F4 8F BF BF) are not in CP932 and take user-defined
+    // codes from the top down, 0xF9FC to 0xF9F7, one each, which .cw shows.
+    {"each length of UTF-8 at its boundaries comes back byte for byte",
+     kPlain,
+     "",
+     "\x7F \xF9\xFC \xF9\xFB \xF9\xFA \xF9\xF9 \xF9\xF8 \xF9\xF7\n"
+     "\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\n",
+     "",
+     0,
+     {{"doc.txt",
+       ".cw \x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\\n\n"
+       "\x7F \xC2\x80 \xDF\xBF \xE0\xA0\x80 \xEF\xBF\xBF \xF0\x90\x80\x80 \xF4\x8F\xBF\xBF\n"}}},
     {"a narrow character CP932 lacks counts one column, a wide one two",
      {"-u", "-t", "-nj", "-ll", "3", "doc.txt"},
      "",

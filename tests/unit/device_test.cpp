@@ -127,6 +127,9 @@ TEST_F(Output, FastAndCellPassesAgree) {
       {.line = "\x82\x82\n", .bytes = "\x82\x82\n", .putcc = 0, .putlc = 4, .kjmode = 0},
       {.line = "\x82\x82\x82\n", .bytes = "\x82\x82\x82\n", .putcc = 9, .putlc = 3, .kjmode = -1},
       {.line = "a\x82\n", .bytes = "a\x82\n", .putcc = 8, .putlc = 3, .kjmode = -1},
+      // a control character right before the line feed, in the tail and as the eighth byte
+      {.line = "ab\f\n", .bytes = "ab\f\n", .putcc = 0, .putlc = 1, .kjmode = 0},
+      {.line = "abcdefg\f\n", .bytes = "abcdefg\f\n", .putcc = 0, .putlc = 1, .kjmode = 0},
       // control characters past the first eight bytes, and a line feed taken by a lead byte
       {.line = "abcdefghi\fjk\n", .bytes = "abcdefghi\fjk\n", .putcc = 0, .putlc = 1, .kjmode = 0},
       {.line = "abcdefgh\x82\nxyz\n",

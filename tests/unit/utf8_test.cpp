@@ -43,6 +43,8 @@ TEST(Utf8, DecodesToCp932) {
        "z",
        true},
       {"an overlong form is two bad bytes", "\xC0\xAF", "\x81\xAC\x81\xAC", true},
+      {"so is each byte of a three-byte one", "\xE0\x9F\xBF", "\x81\xAC\x81\xAC\x81\xAC", true},
+      {"and of a four-byte one", "\xF0\x8F\xBF\xBF", "\x81\xAC\x81\xAC\x81\xAC\x81\xAC", true},
       {"a surrogate is three bad bytes", "\xED\xA0\x80", "\x81\xAC\x81\xAC\x81\xAC", true},
       {"a cut sequence is one replacement, the byte after it kept", "\xE6\x97z",
        "\x81\xAC"
