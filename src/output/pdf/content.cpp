@@ -186,9 +186,16 @@ struct Setter {
   }
 };
 
+// True for a double-byte code set as a double-byte character: every code but the units of the
+// user-defined area that -u sets narrow.
+bool widecode(const Run& r, uint16_t code) {
+  const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  return code > 0xFF && pairform(r.edges.area, pair) == UnitForm::Wide;
+}
+
 // The horizontal scale of a cell drawn in a font: the single-byte font is set 6 points wide,
 // the Japanese fonts at their own width (a double-byte cell is two columns); double width
-// doubles it, narrow halves a double-byte cell.
+// doubles it, narrow halves a double-byte character.
 double scaleof(Run& r, Doc& d, Role role, const Cell& c) {
   bool mono = role == kMono || role == kMonoBold;
   if (mono && d.monoscale == 0) {
@@ -197,7 +204,7 @@ double scaleof(Run& r, Doc& d, Role role, const Cell& c) {
   }
   double s = mono ? d.monoscale : 1;
   if (c.attr & kAttrWide) s *= 2;
-  if (c.code > 0xFF && (c.attr & kAttrNarrow)) s /= 2;
+  if ((c.attr & kAttrNarrow) && widecode(r, c.code)) s /= 2;
   return s;
 }
 
