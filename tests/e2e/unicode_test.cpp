@@ -174,6 +174,14 @@ const Case kCases[] = {
      "",
      0,
      {{"doc.txt", ".ll 10\n.ex i=2\n.wl i\n.{\n.ri\ndon" + kRsquo + "t\n.ex i-=1\n.}\n"}}},
+    {".jb pads a column that ran out with blanks of its last line's columns",
+     {"-u", "-t", "doc.txt"},
+     "",
+     "caf" + kEacute + kSmile + "|y1\n" + spaces(6) + "|y2\n",
+     "",
+     0,
+     {{"doc.txt", ".ob a\n.ob b\n.wb a 1\ncaf" + kEacute + kSmile +
+                      "\n.wb b 1\n.{\ny1\ny2\n.}\n.jb a b\n.rb a\n"}}},
     {"device fonts of CP932: the codes of ambiguous and mapped characters, else the geta mark "
      "reported once for each character",
      {"-u", "-t", "-p", "-nf", "-x", ".ex outcode=4", "doc.txt"},
