@@ -1,7 +1,7 @@
 // Fuzz target: runs the formatter in-process on an arbitrary document. The first two bytes of
 // the input choose the options (fill or no-fill, -t, -p with PostScript or PDF output code, -d,
-// page ranges, output that cannot be written, UTF-8 input); the rest is the document, read as
-// standard input.
+// page ranges, output that cannot be written, UTF-8 input, standard input or a file); the rest
+// is the document, read from a file or as standard input.
 // A document may loop for as long as it asks to (.wl 1): such a run is interrupted after a
 // budget of time, as an operator would do, and must then end with "user abort.".
 #include <unistd.h>
@@ -76,6 +76,18 @@ std::string workdir() {
   return dir;
 }
 
+std::string docname() {
+  return workdir() + "/doc.txt";
+}
+
+// Whether a work file of a run is still in the work directory.
+bool leftwork() {
+  for (const auto& entry : std::filesystem::directory_iterator(workdir())) {
+    if (entry.path().filename().string().starts_with("wemwork.")) return true;
+  }
+  return false;
+}
+
 std::vector<std::string> options(uint8_t a, uint8_t b) {
   std::vector<std::string> args{"wem", "-wk", workdir()};
   if (a & 0x01) args.push_back("-t");
@@ -93,7 +105,9 @@ std::vector<std::string> options(uint8_t a, uint8_t b) {
   if (b & 0x10) args.insert(args.end(), {"-e", "1"});
   if (b & 0x20) args.insert(args.end(), {"-o", "/dev/full"});
   if (b & 0x40) args.push_back("-ju");
-  args.push_back("-");
+  // The document is standard input for -d and for byte 2's bit 0x80, else a file (read ahead
+  // in blocks without -u).
+  args.push_back(b & 0x80 ? "-" : docname());
   return args;
 }
 
@@ -108,6 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<const char*> argv;
   for (const auto& a : args) argv.push_back(a.c_str());
   argv.push_back(nullptr);
+  std::FILE* doc = std::fopen(docname().c_str(), "wb");
+  if (doc == nullptr || std::fwrite(data + 2, 1, size - 2, doc) != size - 2) std::abort();
+  std::fclose(doc);
   std::FILE* in = size > 2 ? fmemopen(const_cast<uint8_t*>(data + 2), size - 2, "r")
                            : std::fopen("/dev/null", "r");
   std::FILE* out = std::fopen("/dev/null", "w");
@@ -121,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(out);
   std::fclose(err);
   if (status != 0 && status != 1) std::abort();
-  // Work files are left by -d and by a fatal error; clear them for the next input.
+  // Every end of a run removes its work files, save with -d, which keeps them.
+  bool debug = (data[0] & 0x40) && (data[1] & 0x80);
+  if (!debug && leftwork()) std::abort();
   std::filesystem::remove_all(workdir());
   return 0;
 }

@@ -8,8 +8,8 @@
 #   5. one paragraph that never breaks, of 1, 10 and 100 MB
 #   6. corpus 1 to PDF (-T pdf) beside its plain output with pages, and groff -Tpdf when
 #      installed; 100 MB to PDF for the peak memory
-# and a plain document of 1 GB streamed through a pipe, for the peak memory, and a small
-# document for the start-up time.
+# and a plain document of 1 GB streamed through a pipe and a line of 100 MB of carriage returns
+# read with -u, for the peak memory, and a small document for the start-up time.
 # Two programs are measured: the build of the README (cmake -DCMAKE_BUILD_TYPE=Release), which is
 # what users build, and the release build with profile feedback (tools/release.sh).
 # Prints throughput in MB/s (10^6 bytes per second), each target with its figure and "met" or
@@ -315,6 +315,12 @@ echo
 echo "peak memory (README build)"
 target "corpus 1: peak memory under 8192 KB" "$p1 KB" "$p1 < 8192"
 target "corpus 2: peak memory under 8192 KB" "$p2 KB" "$p2 < 8192"
+# A line of 100 MB of carriage returns, read with -u: every reader keeps to its chunk.
+head -c 100000000 /dev/zero | tr '\0' '\r' >"$work/returns.txt"
+echo >>"$work/returns.txt"
+crpeak=$( (/usr/bin/time -f %M "$wem" -u "$work/returns.txt" >/dev/null) 2>&1 | tail -n 1)
+target "100 MB of carriage returns with -u: peak memory under 8192 KB" "$crpeak KB" \
+  "$crpeak < 8192"
 if [ "$big" -gt 0 ]; then
   bigpeak=$( (bench/gen-plain.sh "$big" | /usr/bin/time -f %M "$wem" >/dev/null) 2>&1 | tail -n 1)
   target "$big bytes through a pipe: the peak of 10 MB, under 8192 KB" "$bigpeak KB" \

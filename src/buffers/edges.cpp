@@ -16,6 +16,12 @@ std::string innertext(Run& r, const std::string& text) {
   return inner;
 }
 
+std::string shownname(Run& r, const std::string& name) {
+  if (!r.settings.utf8) return name;
+  DecodeNotes unreported;
+  return decodetext(r.edges.area, name, unreported);
+}
+
 std::string osname(Run& r, const char* name) {
   if (!r.settings.utf8) return name;
   return encodetext(r.edges.area, name);
@@ -49,7 +55,8 @@ void fontcell(Run& r, unsigned char* cell) {
 
 void reportnotes(Run& r) {
   DecodeNotes& notes = r.edges.notes;
-  if (!notes.invalid && notes.lost.empty()) return;
+  if (!notes.invalid && notes.lost.empty() && !notes.nul) return;
+  if (notes.nul) warning(r, "NUL byte: the rest of the line is dropped.");
   if (notes.invalid) warning(r, "invalid UTF-8 replaced by \x81\xAC");
   for (char32_t c : notes.lost) {
     char message[64];

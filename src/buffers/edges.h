@@ -25,6 +25,8 @@ inline AmbiguousWidth ambiguouswidth(int32_t value) {
 
 // Text from the command line (a file name, an -x text) in the internal code.
 std::string innertext(Run& r, const std::string& text);
+// A name given to the system as it came, as messages show it: decoded with -u, nothing reported.
+std::string shownname(Run& r, const std::string& name);
 // A name as the operating system is to be given it.
 std::string osname(Run& r, const char* name);
 // Writes len bytes of internal text to a plain stream in UTF-8; the result is the write's.
@@ -32,9 +34,9 @@ int pututf8(Run& r, const char* text, size_t len, Stream stream);
 // With -u, before device code that draws CP932 with its own fonts: the double-byte cell takes
 // the code those fonts draw for it (fontcode), and a substitute is reported once for each code.
 void fontcell(Run& r, unsigned char* cell);
-// Warns of what decoding the current source's line met: bytes that were not UTF-8 (once for the
-// line) and characters replaced for want of a free code (once for the run each). Called when
-// the line has been counted, so the warning names it.
+// Warns of what reading the current source's line met: bytes that were not UTF-8 (once for the
+// line), characters replaced for want of a free code (once for the run each) and a NUL byte
+// (once for the file). Called when the line has been counted, so the warning names it.
 void reportnotes(Run& r);
 
 }  // namespace wem

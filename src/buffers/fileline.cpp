@@ -4,7 +4,8 @@
 // at most the room asked for, whole characters only, so the room limits the internal line, not
 // the UTF-8 one. Without -u a regular file is read ahead in blocks, and each line is cut from
 // the block as a line read from the stream itself would be, at its line feed or where the room
-// ends; anything else is read from the stream line by line. The position of a file read ahead
+// ends; anything else is read from the stream line by line. Either way a Shift-JIS pair is never
+// split at the edge of the room: it goes whole to the next piece. The position of a file read ahead
 // is where its undelivered bytes start, so that a seek back to a position taken between two
 // pieces goes on with the second piece.
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "buffers/internal.h"
+#include "text/bytes.h"
 
 namespace wem {
 namespace {
@@ -54,25 +56,9 @@ const PendingLine* found(const Run& r, std::FILE* f) {
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
-// The read fills the room when room - 1 bytes came; the byte before the terminator is then the
-// last byte read, which the caller marked beforehand to tell it from an earlier line's byte.
-void dropcr(char* line, int room, std::FILE* f) {
-  size_t n = std::strlen(line);
-  if (n >= 2 && line[n - 2] == '\r' && line[n - 1] == '\n') {
-    line[n - 2] = '\n';
-    line[n - 1] = '\0';
-  } else if (room >= 2 && line[room - 2] == '\r') {
-    int c = getc_unlocked(f);
-    if (c == '\n') {
-      line[room - 2] = '\n';
-    } else if (c != EOF) {
-      ungetc(c, f);
-    }
-  }
-}
-
-// Reads on to the end of the line or kChunk bytes further; a read never stops right after a
-// carriage return while the file goes on, so a CR LF is always seen whole.
+// Reads on to the end of the line or kChunk bytes further, whatever the bytes are: a run of
+// carriage returns is read a chunk at a time like any other. A chunk that ends in a carriage
+// return takes the line feed after it too, so a CR LF is always seen whole.
 void fill(PendingLine& p, std::FILE* f) {
   p.bytes.erase(0, p.pos);
   p.pos = 0;
@@ -84,7 +70,16 @@ void fill(PendingLine& p, std::FILE* f) {
   int c;
   while ((c = getc_unlocked(f)) != EOF) {
     piece[n++] = static_cast<char>(c);
-    if (c == '\n' || (p.bytes.size() - start + n >= kChunk && c != '\r')) break;
+    if (c == '\n') break;
+    if (p.bytes.size() - start + n >= kChunk) {
+      if (c == '\r' && (c = getc_unlocked(f)) != '\n' && c != EOF) ungetc(c, f);
+      if (c == '\n') {
+        p.bytes.append(piece, n);
+        n = 0;
+        piece[n++] = '\n';
+      }
+      if (c != EOF) break;
+    }
     if (n == sizeof piece) {
       p.bytes.append(piece, n);
       n = 0;
@@ -103,24 +98,24 @@ void fill(PendingLine& p, std::FILE* f) {
   }
 }
 
-char* utf8gets(Run& r, char* dest, int room, std::FILE* f) {
-  PendingLine& p = pending(r, f);
-  size_t limit = static_cast<size_t>(room) - 1;
+// A character that does not fit the room left is carried over whole to the next read, which
+// may leave this read empty: an empty line, not the end of the file.
+long utf8gets(Run& r, PendingLine& p, char* dest, size_t limit, std::FILE* f) {
   size_t made = 0;
   if (p.pos == p.bytes.size()) fill(p, f);
+  Decoded d;
   for (;;) {
     size_t used = 0;
     size_t n = 0;
-    Decoded d = decodeutf8(r.edges.area, p.bytes.data() + p.pos, p.bytes.size() - p.pos, p.more,
-                           dest + made, limit - made, used, n, r.edges.notes);
+    d = decodeutf8(r.edges.area, p.bytes.data() + p.pos, p.bytes.size() - p.pos, p.more,
+                   dest + made, limit - made, used, n, r.edges.notes);
     p.pos += used;
     made += n;
     if (d == Decoded::Full || !p.more) break;
     fill(p, f);
   }
-  dest[made] = '\0';
   // As a plain read, an empty room gives an empty line and no room at the end nothing.
-  return made > 0 || limit == 0 ? dest : nullptr;
+  return made > 0 || limit == 0 || d == Decoded::Full ? static_cast<long>(made) : -1;
 }
 
 // Reads the next block of the file, once every byte held has been delivered; false when the
@@ -143,21 +138,22 @@ int peekbyte(PendingLine& p, std::FILE* f) {
 
 // A line cut from the block that ends in CR LF loses the carriage return; a line that filled
 // the room with a carriage return last takes the line feed after it, looked at in the block.
-// The line's length is known, so it is not measured again.
-void dropblockcr(PendingLine& p, char* line, size_t made, size_t limit, std::FILE* f) {
+// The line's length is known, so it is not measured again; the result is the new length.
+size_t dropblockcr(PendingLine& p, char* line, size_t made, size_t limit, std::FILE* f) {
   if (made >= 2 && line[made - 2] == '\r' && line[made - 1] == '\n') {
     line[made - 2] = '\n';
-    line[made - 1] = '\0';
-  } else if (made == limit && line[made - 1] == '\r' && peekbyte(p, f) == '\n') {
+    return made - 1;
+  }
+  if (made == limit && line[made - 1] == '\r' && peekbyte(p, f) == '\n') {
     line[made - 1] = '\n';
     p.pos++;
   }
+  return made;
 }
 
-// As fgets and dropcr: at most room - 1 bytes, up to and with the first line feed, a carriage
-// return before that line feed dropped; none at the end of the file or after a failed read.
-char* blockgets(PendingLine& p, char* dest, int room, std::FILE* f) {
-  size_t limit = static_cast<size_t>(room) - 1;
+// As fgets: at most room - 1 bytes, up to and with the first line feed; none at the end of the
+// file or after a failed read. A carriage return before that line feed is dropped.
+long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
   size_t made = 0;
   while (made < limit && (p.pos < p.end || readblock(p, f))) {
     const char* from = p.bytes.data() + p.pos;
@@ -170,26 +166,65 @@ char* blockgets(PendingLine& p, char* dest, int room, std::FILE* f) {
     p.pos += take;
     if (feed != nullptr) break;
   }
-  if (room == 1) {
-    dest[0] = '\0';
-    return dest;
+  if (limit == 0) return 0;
+  if (made == 0 || ferror_unlocked(f)) return -1;
+  // The last byte copied came from the block held, so it can be given back to it.
+  if (made == limit && endsinlead(dest, made)) {
+    p.pos--;
+    return static_cast<long>(made - 1);
   }
-  if (made == 0 || ferror_unlocked(f)) return nullptr;
-  dest[made] = '\0';
-  dropblockcr(p, dest, made, limit, f);
-  return dest;
+  return static_cast<long>(dropblockcr(p, dest, made, limit, f));
+}
+
+// Standard input and the streams that are not read ahead, taken from the stream's buffer byte by
+// byte; the byte carried over from the read before (see below) comes first.
+long streamgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
+  size_t made = 0;
+  if (limit == 0) return 0;
+  if (p.pos < p.bytes.size()) dest[made++] = p.bytes[p.pos++];
+  p.bytes.clear();
+  p.pos = 0;
+  int c;
+  while (made < limit && (c = getc_unlocked(f)) != EOF) {
+    dest[made++] = static_cast<char>(c);
+    if (c == '\n') break;
+  }
+  if (made == 0 || ferror_unlocked(f)) return -1;
+  if (made >= 2 && dest[made - 2] == '\r' && dest[made - 1] == '\n') {
+    dest[made - 2] = '\n';
+    return static_cast<long>(made - 1);
+  }
+  if (made < limit) return static_cast<long>(made);
+  if (dest[made - 1] == '\r') {
+    // The line feed that may follow a carriage return at the edge of the room ends the line.
+    c = getc_unlocked(f);
+    if (c == '\n') dest[made - 1] = '\n';
+    if (c != '\n' && c != EOF) ungetc(c, f);
+  } else if (endsinlead(dest, made)) {
+    // A stream gives back one byte at most: the lead byte waits here for the next read.
+    p.bytes.assign(1, dest[--made]);
+  }
+  return static_cast<long>(made);
 }
 
 }  // namespace
 
+// A line is read whole characters at a time: a Shift-JIS pair that the edge of the room would
+// split goes whole to the next read. A NUL byte ends the line as the rest of the run sees it; the
+// first in each file is reported with its line.
 char* filegets(Run& r, char* dest, int room, std::FILE* f) {
-  if (r.settings.utf8) return utf8gets(r, dest, room, f);
   PendingLine& p = pending(r, f);
-  if (p.blocks) return blockgets(p, dest, room, f);
-  if (room >= 2) dest[room - 2] = '\0';
-  char* got = fgets_unlocked(dest, room, f);
-  if (got != nullptr) dropcr(dest, room, f);
-  return got;
+  size_t limit = static_cast<size_t>(room) - 1;
+  long made = r.settings.utf8 ? utf8gets(r, p, dest, limit, f)
+              : p.blocks      ? blockgets(p, dest, limit, f)
+                              : streamgets(p, dest, limit, f);
+  if (made < 0) return nullptr;
+  dest[made] = '\0';
+  if (!p.nulseen && std::memchr(dest, '\0', static_cast<size_t>(made)) != nullptr) {
+    p.nulseen = true;
+    r.edges.notes.nul = true;
+  }
+  return dest;
 }
 
 long filetell(Run& r, std::FILE* f) {

@@ -39,7 +39,7 @@ const char* workdir(Run& r) {
 }
 
 // The work file name for a serial: "wemwork.%03x", in the work directory when there is one,
-// joined with the first separator that the directory text uses (a backslash when it has none).
+// joined to it with a slash unless the directory text ends in one.
 char* workname(Run& r, int32_t serial) {
   const char* dir = workdir(r);
   if (dir == nullptr) {
@@ -48,15 +48,10 @@ char* workname(Run& r, int32_t serial) {
     return savestr(r, name);
   }
   size_t dirlen = std::strlen(dir);
-  const char* first = std::strpbrk(dir, "\\/");
-  char sep = first != nullptr ? *first : '\\';
   size_t room = dirlen + 32;
   char* name = static_cast<char*>(getmem(r, room));
-  if (dir[dirlen - 1] == sep) {
-    std::snprintf(name, room, "%swemwork.%03x", dir, static_cast<unsigned>(serial));
-  } else {
-    std::snprintf(name, room, "%s%cwemwork.%03x", dir, sep, static_cast<unsigned>(serial));
-  }
+  const char* sep = dir[dirlen - 1] == '/' ? "" : "/";
+  std::snprintf(name, room, "%s%swemwork.%03x", dir, sep, static_cast<unsigned>(serial));
   return name;
 }
 

@@ -7,6 +7,7 @@
 #include "core/core.h"
 #include "driver/door.h"
 #include "lang/lang.h"
+#include "text/bytes.h"
 
 namespace wem {
 
@@ -14,8 +15,18 @@ void cmdcc(Run& r, FormatEnv*, char* arg) {
   if (arg != nullptr) r.dispatch.cc = arg[0];
 }
 
+// The join character is the argument's first character, a double-byte one kept whole; a lead
+// byte without its second byte is refused.
 void cmdcj(Run& r, FormatEnv*, char* arg) {
-  r.dispatch.joinchar = arg ? arg[0] : ' ';
+  if (arg == nullptr) {
+    r.dispatch.joinchar = {' ', '\0'};
+  } else if (!isleadbyte(arg[0])) {
+    r.dispatch.joinchar = {arg[0], '\0'};
+  } else if (arg[1] != '\0' && arg[1] != '\n') {
+    r.dispatch.joinchar = {arg[0], arg[1]};
+  } else {
+    warning(r, ".cj : a double-byte character lacks its second byte.");
+  }
 }
 
 void cmdde(Run& r, FormatEnv* env, char* arg) {

@@ -17,7 +17,8 @@
 namespace wem {
 namespace {
 
-constexpr int kBarLength = 2 * kEscapeLength + 1;  // escape, join character, escape
+// Escape, join character (one byte or a double-byte pair), escape.
+constexpr int kBarLength = 2 * kEscapeLength + 2;
 
 // A word read as a decimal number: optional sign, then its leading digits; held to 32 bits.
 int32_t leadingnumber(const char* word) {
@@ -41,9 +42,12 @@ void runbuffer(Run& r, FormatEnv* env, const char* name, Stream h) {
 // does not fit, keeping its line feed.
 void showcolumns(Run& r, FormatEnv* env) {
   char bar[kBarLength];
+  const auto& join = r.dispatch.joinchar;
+  size_t joinlength = join[1] != '\0' ? 2 : 1;
+  size_t barlength = 2 * kEscapeLength + joinlength;
   writeescape(bar, kAttrRules);
-  bar[kEscapeLength] = r.dispatch.joinchar;
-  writeescape(bar + kEscapeLength + 1, 0);
+  std::memcpy(bar + kEscapeLength, join.data(), joinlength);
+  writeescape(bar + kEscapeLength + joinlength, 0);
   const char* src = env->line;
   int srclen = static_cast<int>(std::strlen(src));
   bool newline = srclen > 0 && src[srclen - 1] == '\n';
@@ -54,7 +58,7 @@ void showcolumns(Run& r, FormatEnv* env) {
   for (int i = 0; i < content;) {
     int take = std::min(charlength(src + i), content - i);
     const char* piece = src[i] == '\t' ? bar : src + i;
-    size_t put = src[i] == '\t' ? kBarLength : static_cast<size_t>(take);
+    size_t put = src[i] == '\t' ? barlength : static_cast<size_t>(take);
     if (len + put > limit) break;
     std::memcpy(out + len, piece, put);
     len += put;

@@ -18,7 +18,9 @@ void checkinterrupt(Run& r);
 // Ends the run with "file write error." once a write to the output stream has failed; polled
 // with the interrupt, so that a run whose output is lost stops early.
 void checkoutput(Run& r);
-// The handler of the console interrupt, installed by the entry point for the run's thread.
+// The handler of the console interrupt, SIGTERM and SIGHUP, installed by the entry point for
+// the run's thread; `previous` holds the kStopSignalCount handlers it replaced.
+constexpr int kStopSignalCount = 3;
 bool installinterrupt(struct sigaction* previous);
 void restoreinterrupt(const struct sigaction* previous);
 // Lets the console interrupt reach the calling thread, or holds it back (pending) there; the

@@ -13,23 +13,53 @@ namespace wem {
 
 namespace {
 
+// True for a control character that a terminal acts on: every C0 byte but the tab and the line
+// feed, and DEL.
+bool controlbyte(unsigned char c) {
+  return (c < 0x20 && c != '\t' && c != '\n') || c == 0x7F;
+}
+
+// True for the UTF-8 form of a C1 control (U+0080 to U+009F) at p, of n bytes.
+bool c1control(const unsigned char* p, size_t n) {
+  return n >= 2 && p[0] == 0xC2 && p[1] >= 0x80 && p[1] <= 0x9F;
+}
+
+// Writes the text with its control characters shown as cat -v shows them (^[ for escape, ^?
+// for DEL, M-^[ for a C1 control in UTF-8), so that nothing a document or a name holds can
+// drive the terminal; tabs and the messages' own line feeds stay.
+void writevisible(std::FILE* f, const char* text, size_t len, bool utf8) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  size_t from = 0;
+  for (size_t i = 0; i < len; i++) {
+    bool c1 = utf8 && c1control(s + i, len - i);
+    if (!c1 && !controlbyte(s[i])) continue;
+    std::fwrite(text + from, 1, i - from, f);
+    if (c1) {
+      char shown[4] = {'M', '-', '^', static_cast<char>(s[i + 1] - 0x80 + 0x40)};
+      std::fwrite(shown, 1, sizeof shown, f);
+      i++;
+    } else {
+      char shown[2] = {'^', s[i] == 0x7F ? '?' : static_cast<char>(s[i] + 0x40)};
+      std::fwrite(shown, 1, sizeof shown, f);
+    }
+    from = i + 1;
+  }
+  std::fwrite(text + from, 1, len - from, f);
+}
+
 // Every write to the diagnostics stream comes through here: with -u the internal text is
 // written in UTF-8, so messages quoting the input read as it was written.
 void emit(Run& r, std::FILE* f, const char* text, size_t len) {
   if (!r.settings.utf8) {
-    std::fwrite(text, 1, len, f);
+    writevisible(f, text, len, false);
     return;
   }
   std::string shown;
   encodeutf8(r.edges.area, text, len, shown);
-  std::fwrite(shown.data(), 1, shown.size(), f);
+  writevisible(f, shown.data(), shown.size(), true);
 }
 
 void emitv(Run& r, std::FILE* f, const char* format, va_list ap) {
-  if (!r.settings.utf8) {
-    std::vfprintf(f, format, ap);
-    return;
-  }
   va_list again;
   va_copy(again, ap);
   char small[256];

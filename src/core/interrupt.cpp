@@ -1,5 +1,6 @@
-// The console interrupt: the handler only records that it came; the run notices it where it
-// reads a line or waits for the operator, removes its work files and ends with "user abort.".
+// The console interrupt, and the signals that ask a process to end (SIGTERM, SIGHUP): the
+// handler only records which came; the run notices it where it reads a line or waits for the
+// operator, and ends with "user abort." ("terminated." for the others), its work files removed.
 // The handler is installed without restarting interrupted reads, so a run waiting for input
 // wakes up at once. The output stream's failure is polled at the same places.
 #include <pthread.h>
@@ -13,7 +14,10 @@
 namespace wem {
 namespace {
 
+// The signal that came (SIGINT, SIGTERM or SIGHUP), 0 when none.
 volatile std::sig_atomic_t g_interrupted = 0;
+
+constexpr int kStopSignals[kStopSignalCount] = {SIGINT, SIGTERM, SIGHUP};
 
 // The thread of the run that installed the handler. An interrupt caught by another thread of
 // the process is passed on to it, so that a read it is waiting in is interrupted too. The run's
@@ -25,12 +29,12 @@ std::atomic<int> g_forwarding{0};
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the handler may only use lock-free atomics");
 
-extern "C" void onsigint(int) {
+extern "C" void onsigint(int sig) {
   int saved = errno;
-  g_interrupted = 1;
+  g_interrupted = sig;
   g_forwarding.fetch_add(1);
   if (g_hasrunthread.load() && !pthread_equal(pthread_self(), g_runthread))
-    pthread_kill(g_runthread, SIGINT);
+    pthread_kill(g_runthread, sig);
   g_forwarding.fetch_sub(1);
   errno = saved;
 }
@@ -45,9 +49,13 @@ bool installinterrupt(struct sigaction* previous) {
   sa.sa_handler = onsigint;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;
-  bool installed = sigaction(SIGINT, &sa, previous) == 0;
-  if (!installed) g_hasrunthread.store(false);
-  return installed;
+  for (int i = 0; i < kStopSignalCount; i++) {
+    if (sigaction(kStopSignals[i], &sa, &previous[i]) == 0) continue;
+    while (i-- > 0) sigaction(kStopSignals[i], &previous[i], nullptr);
+    g_hasrunthread.store(false);
+    return false;
+  }
+  return true;
 }
 
 void restoreinterrupt(const struct sigaction* previous) {
@@ -55,23 +63,23 @@ void restoreinterrupt(const struct sigaction* previous) {
   while (g_forwarding.load() != 0) {
     // A handler on another thread that saw the run's thread is passing an interrupt on.
   }
-  sigaction(SIGINT, previous, nullptr);
+  for (int i = 0; i < kStopSignalCount; i++) sigaction(kStopSignals[i], &previous[i], nullptr);
 }
 
 void acceptinterrupt(bool accept, sigset_t* previous) {
   sigset_t set;
   sigemptyset(&set);
-  sigaddset(&set, SIGINT);
+  for (int sig : kStopSignals) sigaddset(&set, sig);
   pthread_sigmask(accept ? SIG_UNBLOCK : SIG_BLOCK, &set, previous);
 }
 
 // onabort: the work of the interrupt, done in the run's own context. The entry point removes the
 // work files as the run unwinds.
 void checkinterrupt(Run& r) {
-  if (!g_interrupted) return;
+  int sig = g_interrupted;
+  if (sig == 0) return;
   g_interrupted = 0;
-  r.interrupted = true;
-  fatal(r, "user abort.", 1);
+  fatal(r, sig == SIGINT ? "user abort." : "terminated.", 1);
 }
 
 // A failed write leaves the output stream's error indication set until the end of the run.

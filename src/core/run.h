@@ -4,6 +4,7 @@
 // environments, sources, macros, variables, work buffers) are defined here as plain structs.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -235,8 +236,9 @@ struct Environments {
 
 // Settings owned by the dispatcher, and the buffers it creates.
 struct Dispatch {
-  char cc = '.';               // control character
-  char joinchar = '|';         // join character
+  char cc = '.';  // control character
+  // The join character: one byte, or a double-byte pair.
+  std::array<char, 2> joinchar{'|', '\0'};
   char* exceptions = nullptr;  // sentence exception list: " words ", or none
   Stream macrostore;           // created at the first .de
   Stream contents;             // created at the first .(t
@@ -310,7 +312,8 @@ struct WorkStore {
 
 // A file source read ahead: read in UTF-8, what has been read of its current line and not yet
 // delivered; read without -u, a block of the file (for a regular file other than standard
-// input, which the operator's pause reads too).
+// input, which the operator's pause reads too), or else the lead byte of a pair that the room
+// of the last read would have split.
 struct PendingLine {
   std::string bytes;
   size_t pos = 0;        // first byte not yet delivered
@@ -319,6 +322,7 @@ struct PendingLine {
   bool started = false;  // a read was made: a byte-order mark is looked for before the first
   bool blocks = false;   // without -u: the file is read ahead in blocks
   size_t end = 0;        // the end of the block read into `bytes`, which keeps its size
+  bool nulseen = false;  // a NUL byte has been met (and reported) in this file
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources
@@ -395,7 +399,6 @@ struct Run {
   Device dev;
   Edges edges;
   std::unique_ptr<pdf::Doc, PdfClose> pdf;  // the PDF being written with -T pdf
-  bool interrupted = false;  // the console interrupt stopped the run: its work files go
   Passes passes;
 
   Run() = default;

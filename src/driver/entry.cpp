@@ -1,7 +1,8 @@
 // The entry point: one run of the formatter over its arguments and standard streams. Start-up
 // makes the tables, the predefined variables, the base source and the top-level environment;
 // the inputs are then read in command-line order; the end sets the last page and removes the
-// work files. A fatal error unwinds here, and whatever the run still holds is given back.
+// work files. A fatal error unwinds here, and whatever the run still holds is given back; its
+// work files are removed too (kept with -d), so that no end of a run leaves them behind.
 #include "driver/entry.h"
 
 #include <pthread.h>
@@ -26,7 +27,13 @@
 namespace wem {
 namespace {
 
+// A malformed SOURCE_DATE_EPOCH ends the run: a build that asked for a fixed date must not get
+// the clock's instead.
 void definedate(Run& r) {
+  if (const char* bad = badepoch()) {
+    fatalf(r, "bad SOURCE_DATE_EPOCH.", 1,
+           "SOURCE_DATE_EPOCH=%s: not a number of seconds from 1970 to the year 9999.\n", bad);
+  }
   std::tm tm{};
   rundate(&tm);
   setvar(r, "CODE", 1);
@@ -90,7 +97,7 @@ void processinputs(Run& r) {
       runtext(r, item);
       continue;
     }
-    Source* s = opensource(r, innertext(r, item).c_str(), Stream{});
+    Source* s = openinput(r, item);
     runsource(r, s, r.envs.top);
     closesource(r, s, true);
   }
@@ -185,12 +192,12 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
   r->passes.given = std::move(carry.records);
   r->passes.givenindex = std::move(carry.index);
   r->messages.worst = carry.worst;  // messages written by an earlier pass count for --strict
-  struct sigaction previous {};
+  struct sigaction previous[kStopSignalCount] {};
   bool installed = false;
   int status = 0;
   try {
     try {
-      installed = installinterrupt(&previous);
+      installed = installinterrupt(previous);
       if (!installed) fatal(*r, "can't handle SIGINT\n", 1);
       acceptinterrupt(true);
       startup(*r);
@@ -206,7 +213,7 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     }
   } catch (const FatalExit& e) {
     status = e.code;
-    if (r->interrupted && !r->settings.debug) workcleanup(*r);
+    if (!r->settings.debug) workcleanup(*r);
     try {
       endpass(*r, true);
     } catch (const FatalExit&) {
@@ -221,7 +228,7 @@ int runpass(int argc, const char* const* argv, std::FILE* in, std::FILE* out, st
     carry.worst = r->messages.worst;
   }
   release(*r);
-  if (installed) restoreinterrupt(&previous);
+  if (installed) restoreinterrupt(previous);
   return exitstatus(*r, status);
 }
 

@@ -11,6 +11,6 @@ namespace wem {
 int run(int argc, const char* const* argv, std::FILE* in, std::FILE* out, std::FILE* err);
 
 bool getoptions(Run& r, int argc, const char* const* argv);
-int32_t atoi32(const char* s);
+bool readint32(const char* s, int32_t* v);
 
 }  // namespace wem

@@ -1,7 +1,12 @@
 // The command line: flags set the run settings and the top-level environment, other arguments
 // and -x texts make the input list, in command-line order.
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "buffers/edges.h"
 #include "core/core.h"
@@ -11,14 +16,21 @@
 
 namespace wem {
 
-// The decimal reading of the standard conversion: blanks, a sign, leading digits; 32-bit wrap.
-int32_t atoi32(const char* s) {
+// The decimal reading of the standard conversion: blanks, a sign, leading digits (none gives
+// 0). False, and *v unchanged, when the number does not fit 32 bits.
+bool readint32(const char* s, int32_t* v) {
   while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\v' || *s == '\f' || *s == '\r') s++;
   bool neg = *s == '-';
   if (*s == '+' || *s == '-') s++;
-  uint32_t v = 0;
-  for (; *s >= '0' && *s <= '9'; s++) v = v * 10 + static_cast<uint32_t>(*s - '0');
-  return static_cast<int32_t>(neg ? 0u - v : v);
+  int64_t n = 0;
+  for (; *s >= '0' && *s <= '9'; s++) {
+    n = n * 10 + (*s - '0');
+    if (n > int64_t{INT32_MAX} + 1) return false;
+  }
+  if (neg) n = -n;
+  if (n > INT32_MAX) return false;
+  *v = static_cast<int32_t>(n);
+  return true;
 }
 
 namespace {
@@ -27,16 +39,65 @@ bool isflag(const char* a) {
   return a[0] == '-' && a[1] != '\0' && std::strcmp(a, "-x") != 0;
 }
 
+bool takesvalue(const char* a) {
+  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk", "-T"};
+  for (const char* n : names)
+    if (std::strcmp(a, n) == 0) return true;
+  return false;
+}
+
+// The inputs named on the whole command line ("-" for standard input, as when none is named),
+// read as getoptions reads it: known before any output or report file is opened.
+std::vector<std::string> inputnames(int argc, const char* const* argv) {
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; i++) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "-x") == 0 || takesvalue(a)) {
+      i++;
+    } else if (!isflag(a)) {
+      names.emplace_back(a);
+    }
+  }
+  if (names.empty()) names.emplace_back("-");
+  return names;
+}
+
+bool samefile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when the file of that name exists and is one of the inputs: opening it for writing would
+// empty it before it is read.
+bool isinput(Run& r, const char* name, const std::vector<std::string>& inputs) {
+  struct stat out;
+  if (stat(name, &out) != 0) return false;
+  for (const std::string& in : inputs) {
+    struct stat st;
+    bool found =
+        in == "-" ? r.io.in != nullptr && fileno(r.io.in) >= 0 && fstat(fileno(r.io.in), &st) == 0
+                  : stat(in.c_str(), &st) == 0;
+    if (found && samefile(out, st)) return true;
+  }
+  return false;
+}
+
+// An output or report file that is an input ends the run before anything is written.
+void refuseinput(Run& r, const char* name, const std::vector<std::string>& inputs) {
+  if (!isinput(r, name, inputs)) return;
+  fatalf(r, "output file is an input.", 1, "%s is an input file.\n", shownname(r, name).c_str());
+}
+
 // -o and -O: only while the output stream is still standard output. The name is opened as the
 // command line gave it, which is how the system names the file; with -u the message shows it
 // decoded, as the diagnostics stream encodes what it is given.
-void openoutput(Run& r, const char* name, bool binary) {
+void openoutput(Run& r, const char* name, bool binary, const std::vector<std::string>& inputs) {
   if (r.io.outisfile) return;
+  refuseinput(r, name, inputs);
   // A pass after the first adds to what the first pass wrote.
   bool later = r.passes.number > 1;
   std::FILE* f = std::fopen(name, later ? (binary ? "ab" : "a") : (binary ? "wb" : "w"));
   if (f == nullptr) {
-    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
+    plainf(r, Level::Error, "%s can't open.\n", shownname(r, name).c_str());
     return;
   }
   r.io.out = Stream{f, 0};
@@ -44,11 +105,12 @@ void openoutput(Run& r, const char* name, bool binary) {
   if (binary) r.envs.top->mode |= kModeCr;
 }
 
-void openreport(Run& r, const char* name) {
+void openreport(Run& r, const char* name, const std::vector<std::string>& inputs) {
   if (r.io.diagisfile) return;
+  refuseinput(r, name, inputs);
   std::FILE* f = std::fopen(name, r.passes.number > 1 ? "a" : "w");
   if (f == nullptr) {
-    plainf(r, Level::Error, "%s can't open.\n", innertext(r, name).c_str());
+    plainf(r, Level::Error, "%s can't open.\n", shownname(r, name).c_str());
     return;
   }
   r.io.diag = f;
@@ -68,27 +130,28 @@ void outputdevice(Run& r, const char* name) {
 }
 
 // Flags that take the next argument as their value.
-void valueflag(Run& r, const char* flag, const char* value) {
+void valueflag(Run& r, const char* flag, const char* value,
+               const std::vector<std::string>& inputs) {
   FormatEnv* top = r.envs.top;
   if (std::strcmp(flag, "-o") == 0) {
-    openoutput(r, value, false);
+    openoutput(r, value, false, inputs);
   } else if (std::strcmp(flag, "-O") == 0) {
-    openoutput(r, value, true);
+    openoutput(r, value, true, inputs);
   } else if (std::strcmp(flag, "-r") == 0) {
-    openreport(r, value);
+    openreport(r, value, inputs);
   } else if (std::strcmp(flag, "-b") == 0) {
-    r.settings.firstpage = atoi32(value);
+    if (!readint32(value, &r.settings.firstpage)) plainf(r, Level::Error, "error: -b %s\n", value);
   } else if (std::strcmp(flag, "-e") == 0) {
-    r.settings.lastpage = atoi32(value);
+    if (!readint32(value, &r.settings.lastpage)) plainf(r, Level::Error, "error: -e %s\n", value);
   } else if (std::strcmp(flag, "-ll") == 0) {
-    int32_t n = atoi32(value);
-    if (n >= 1 && n <= kLineRoom)
+    int32_t n = 0;
+    if (readint32(value, &n) && n >= 1 && n <= kLineRoom)
       top->ll = n;
     else
       plainf(r, Level::Error, "error: -ll %s\n", value);
   } else if (std::strcmp(flag, "-pl") == 0) {
-    int32_t n = atoi32(value);
-    if (n >= 1)
+    int32_t n = 0;
+    if (readint32(value, &n) && n >= 1)
       top->pl = n;
     else
       plainf(r, Level::Error, "error: -pl %s\n", value);
@@ -100,13 +163,6 @@ void valueflag(Run& r, const char* flag, const char* value) {
       r.settings.workdir = value;
     }
   }
-}
-
-bool takesvalue(const char* a) {
-  static const char* const names[] = {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk", "-T"};
-  for (const char* n : names)
-    if (std::strcmp(a, n) == 0) return true;
-  return false;
 }
 
 // Flags without a value. Returns false for an unknown flag.
@@ -215,6 +271,7 @@ bool infoflag(Run& r, const char* a) {
 
 // Returns false when -v, --help or --version asked the run to end at once.
 bool getoptions(Run& r, int argc, const char* const* argv) {
+  const std::vector<std::string> inputs = inputnames(argc, argv);
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
     if (std::strcmp(a, "-x") == 0) {
@@ -232,7 +289,8 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
     } else if (infoflag(r, a)) {
       return false;
     } else if (takesvalue(a)) {
-      if (i + 1 < argc) valueflag(r, a, argv[++i]);
+      if (i + 1 >= argc) fatalf(r, "", 1, "error: no value for %s\n", a);
+      valueflag(r, a, argv[++i], inputs);
     } else if (!plainflag(r, a)) {
       fatalf(r, "", 1, "error: no such flag %s\n", a);
     }

@@ -1,6 +1,7 @@
 // Page assembly: places every finished output line of an environment on a page. It counts the
 // lines of the page, writes the header before the first body line and the footer after the last,
 // skips the pages outside the page range, keeps the blank-line count `_sp` and runs the page hooks.
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -144,7 +145,7 @@ void makeroom(Run& r, FormatEnv* env, int32_t n) {
 // The "it" hook runs at the chosen line of every page of the top-level environment; the join
 // character is kept as it was across the hook.
 void ithook(Run& r, FormatEnv* env) {
-  char join = r.dispatch.joinchar;
+  std::array<char, 2> join = r.dispatch.joinchar;
   if (env == r.envs.top && r.vars.it > 0 && r.vars.it == env->cl) {
     callhook(r, env, "it", nullptr);
   }

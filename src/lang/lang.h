@@ -13,6 +13,9 @@ namespace wem {
 
 // Sources.
 Source* opensource(Run& r, const char* name, Stream stream);
+// A file named on the command line: the system gets the name's bytes as given (with -u too);
+// the source is named for messages as the name shows decoded.
+Source* openinput(Run& r, const std::string& given);
 void closesource(Run& r, Source* source, bool closestream);
 std::FILE* openreadable(const char* name, const char* mode);  // none for a directory
 // Searched names: `shipped` is the directory of the files wem ships, searched last ("" for none);
@@ -84,5 +87,8 @@ int wordnumber(char* dest, int32_t value, bool capitalised);
 int32_t numarg(Run& r, int32_t* target, const char* text);
 // The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
 bool rundate(std::tm* tm);
+// The value of SOURCE_DATE_EPOCH when it is set but gives no date (not a decimal number of
+// seconds since 1970, or beyond the year 9999); none otherwise.
+const char* badepoch();
 
 }  // namespace wem

@@ -9,15 +9,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "lang/lang.h"
 
 namespace wem {
 
 namespace {
-
-// Room of the candidate path built from one directory element and the name.
-constexpr size_t kCandidateSize = 256;
 
 // The extension of a name as an environment variable name: up to three characters after the
 // last ".", upper-cased, ending early at a "/" (so dir.d/file has the extension D). A backslash
@@ -98,19 +96,17 @@ std::string shippeddir() {
 }
 
 // The places findfile tries for a searched name, in its order, as one line: "." for the name as
-// written, then each directory of the lists as it is written there, up to an element too long to
-// hold the name, which ends the walk of its list. A name that is never searched has none.
+// written, then each directory of the lists as it is written there. A name that is never
+// searched has none.
 std::string searchedplaces(const char* name, const char* shipped) {
   if (!searched(name)) return "";
   std::string places = ".";
-  size_t namelen = std::strlen(name);
-  auto add = [&places, namelen](const char* list) {
+  auto add = [&places](const char* list) {
     std::string dir;
     for (const char* p = list;; p++) {
       bool drive = *p == ':' && dir.size() == 1 && std::isalpha(static_cast<unsigned char>(dir[0]));
       if (*p != '\0' && *p != ';' && (*p != ':' || drive)) {
         dir += *p;
-        if (dir.size() + namelen + 2 > kCandidateSize - 1) return;
         continue;
       }
       if (!dir.empty()) places += ", " + dir;
@@ -130,29 +126,29 @@ std::string searchedplaces(const char* name, const char* shipped) {
 // Walks the list once. The separator is the last "/" or "\\" seen anywhere in the list so far,
 // so it carries over from one element to the next, and every separator of the candidate is
 // rewritten to it. A single letter followed by ":" is a drive prefix, not the end of an element.
+// An element of any length is tried: one too long for the system is not found, and the search
+// goes on with the next.
 std::FILE* searchpath(const char* list, const char* name, const char* mode) {
-  char candidate[kCandidateSize];
-  size_t namelen = std::strlen(name);
-  size_t n = 0;
+  std::string candidate;
   char sep = '/';
   for (const char* p = list;; p++) {
     char c = *p;
-    bool drive = c == ':' && n == 1 && std::isalpha(static_cast<unsigned char>(candidate[0]));
+    bool drive =
+        c == ':' && candidate.size() == 1 && std::isalpha(static_cast<unsigned char>(candidate[0]));
     bool end = c == '\0' || c == ';' || (c == ':' && !drive);
     if (!end) {
       if (c == '/' || c == '\\') sep = c;
-      candidate[n++] = c;
-      if (n + namelen + 2 > kCandidateSize - 1) return nullptr;
+      candidate += c;
       continue;
     }
-    if (n > 0) {
-      if (candidate[n - 1] != sep) candidate[n++] = sep;
-      std::memcpy(candidate + n, name, namelen + 1);
-      for (char* q = candidate; *q; q++) {
-        if (*q == '/' || *q == '\\') *q = sep;
+    if (!candidate.empty()) {
+      if (candidate.back() != sep) candidate += sep;
+      candidate += name;
+      for (char& q : candidate) {
+        if (q == '/' || q == '\\') q = sep;
       }
-      if (std::FILE* f = openreadable(candidate, mode)) return f;
-      n = 0;
+      if (std::FILE* f = openreadable(candidate.c_str(), mode)) return f;
+      candidate.clear();
     }
     if (c == '\0') return nullptr;
   }

@@ -28,9 +28,9 @@ namespace {
 }
 
 // The file behind a name: searched names ("@...") go through the directory lists, other names
-// are opened as written. A file that cannot be had ends the run.
-std::FILE* openfile(Run& r, const char* name) {
-  std::string os = osname(r, name);
+// are opened as written. `os` is the name as the system takes it, `name` as messages show it.
+// A file that cannot be had ends the run.
+std::FILE* openfile(Run& r, const char* name, const std::string& os) {
   if (name[0] == '@') {
     std::FILE* f = findfile(os.c_str() + 1, "r", r.settings.shippeddir.c_str());
     if (f) return f;
@@ -39,6 +39,25 @@ std::FILE* openfile(Run& r, const char* name) {
   std::FILE* f = openreadable(os.c_str(), "r");
   if (f) return f;
   fatalf(r, "can't open file.", 1, "file %s can't open.\n", name);
+}
+
+Source* makesource(Run& r, const char* name, Stream chosen) {
+  Source* s = static_cast<Source*>(getmem(r, sizeof(Source)));
+  s->link = nullptr;
+  s->name = savestr(r, name);
+  s->stream = chosen;
+  s->lineno = 0;
+  s->ip = worktell(r, chosen);
+  s->args = nullptr;
+  s->body = -1;
+  return s;
+}
+
+// A positioning right after opening makes the stream keep count of its offset, so that the
+// position taken at every macro call and .so needs no system call.
+Stream openedfile(std::FILE* f) {
+  std::fseek(f, 0, SEEK_SET);
+  return plainstream(f);
 }
 
 }  // namespace
@@ -50,21 +69,15 @@ Source* opensource(Run& r, const char* name, Stream stream) {
   } else if (stream) {
     chosen = stream;
   } else {
-    std::FILE* f = openfile(r, name);
-    // A positioning right after opening makes the stream keep count of its offset, so that the
-    // position taken at every macro call and .so needs no system call.
-    std::fseek(f, 0, SEEK_SET);
-    chosen = plainstream(f);
+    chosen = openedfile(openfile(r, name, osname(r, name)));
   }
-  Source* s = static_cast<Source*>(getmem(r, sizeof(Source)));
-  s->link = nullptr;
-  s->name = savestr(r, name);
-  s->stream = chosen;
-  s->lineno = 0;
-  s->ip = worktell(r, chosen);
-  s->args = nullptr;
-  s->body = -1;
-  return s;
+  return makesource(r, name, chosen);
+}
+
+Source* openinput(Run& r, const std::string& given) {
+  if (given == "-") return opensource(r, "-", Stream{});
+  std::string shown = shownname(r, given);
+  return makesource(r, shown.c_str(), openedfile(openfile(r, shown.c_str(), given)));
 }
 
 // Standard input belongs to whoever started the run: it is left open at its end, never closed.

@@ -57,6 +57,14 @@ inline int charlength(const char* p) {
   return pairlength(p);
 }
 
+// True when the last of the n bytes of text (n at least 1) is a lead byte whose pair those
+// bytes cut off: a line read to the edge of its room ends there in the middle of a character.
+inline bool endsinlead(const char* text, size_t n) {
+  size_t i = 0;
+  while (i < n) i += isleadbyte(text[i]) ? 2 : 1;
+  return i > n;
+}
+
 // Which characters a fit keeps whole: the Shift-JIS pairs alone, for texts whose escapes are
 // plain bytes to their callers (so they are copied as they come, and may be cut), or the
 // attribute escapes as well.

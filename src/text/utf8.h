@@ -99,10 +99,11 @@ inline UnitForm pairform(const UserArea& a, const char* p) {
   return i < 0 ? UnitForm::Wide : a.form[static_cast<size_t>(i)];
 }
 
-// What decoding met, to be reported by the caller with the source and line.
+// What decoding (and reading) met, to be reported by the caller with the source and line.
 struct DecodeNotes {
   bool invalid = false;        // bytes that are not UTF-8 were replaced by the geta mark
   std::vector<char32_t> lost;  // characters replaced for want of a free code, first met now
+  bool nul = false;            // a NUL byte cut the line short (the reader notes the first)
 };
 
 // True when the CP932 tables could be made (they are made at the first call, from the C

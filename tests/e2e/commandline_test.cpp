@@ -109,6 +109,38 @@ const Case kDirectories[] = {
 
 WEM_E2E_SUITE(DirectoryInputs, kDirectories);
 
+// An output or report file that is one of the inputs (the same file, by whatever name) would be
+// emptied before it is read: the run refuses it before anything is opened for writing.
+const std::string kPrecious = "Precious.\n";
+const std::string kIsInput = "<output file is an input.>\ninput buffer: (0)<>\n";
+
+const Case kOutputIsInput[] = {
+    {.name = "-o naming the input file",
+     .args = {"-t", "-o", "d.txt", "d.txt"},
+     .err = "d.txt is an input file.\nwem 2.233: unnamed(0)(24)" + kIsInput,
+     .status = 1,
+     .files = {{"d.txt", kPrecious}},
+     .expect = {{"d.txt", kPrecious}}},
+    {.name = "-O naming an input later on the command line by another path",
+     .args = {"-t", "-O", "./sub/../d.txt", "-x", "first", "d.txt"},
+     .err = "./sub/../d.txt is an input file.\nwem 2.233: unnamed(0)(24)" + kIsInput,
+     .status = 1,
+     .files = {{"d.txt", kPrecious}, {"sub/keep", ""}},
+     .expect = {{"d.txt", kPrecious}}},
+    {.name = "-r naming the input file",
+     .args = {"-t", "d.txt", "-r", "d.txt"},
+     .err = "d.txt is an input file.\nwem 2.233: unnamed(0)(24)" + kIsInput,
+     .status = 1,
+     .files = {{"d.txt", kPrecious}},
+     .expect = {{"d.txt", kPrecious}}},
+    {.name = "the value of -x or of -wk is no input",
+     .args = {"-t", "-nf", "-o", "d.txt", "-x", "d.txt", "-wk", "d.txt"},
+     .files = {{"d.txt", kPrecious}},
+     .expect = {{"d.txt", "d.txt\n"}}},
+};
+
+WEM_E2E_SUITE(OutputIsInput, kOutputIsInput);
+
 TEST(DirectoryInputs, TheSearchGoesOnPastADirectoryOfTheSameName) {
   setenv("MAC", "first:second", 1);
   wemtest::checkcase(Case{.name = "first/style.mac is a directory, second/style.mac the file",

@@ -119,11 +119,11 @@ const Fault kFaults[] = {
      .native = "error: no such flag -z\nwem 2.233: unnamed(0)(0)<>\ninput buffer: (0)<>\n",
      .gnu = "wem: error: no such flag -z\n",
      .kind = kFatal},
-    // Control bytes of the document never reach the terminal through the GNU form.
+    // Control bytes of the document never reach the terminal, in either form.
     {.name = "an escape byte in an unknown command",
      .args = {"-t", "doc.txt"},
      .files = {{"doc.txt", ".x\033[1m\n"}},
-     .native = "wem 2.233: doc.txt(1)(0)<>\ninvalid command:.x\033[1m\n",
+     .native = "wem 2.233: doc.txt(1)(0)<>\ninvalid command:.x^[[1m\n",
      .gnu = "doc.txt:1: error: invalid command:.x\\x1B[1m\n",
      .kind = kError},
 };

@@ -71,12 +71,30 @@ const Case kOptions[] = {
     {.name = "-r before -v sends the banner to the report file",
      .args = {"-r", "rep.txt", "-v"},
      .expect = {{"rep.txt", "This is wem 2.233.\n"}}},
-    {.name = "a value flag as the last argument is ignored",
-     .args = {"-t", "-b"},
+    {.name = "numbers beyond 32 bits are reported, never wrapped",
+     .args = {"-t", "-ll", "4294967297", "-pl", "-2147483649", "-b", "99999999999", "-e",
+              "2147483648", "-ll", "2147483647"},
+     .in = kA40 + " " + kB32 + "\n",
+     .out = kA40 + "\n" + kB32 + "\n",
+     .err = "error: -ll 4294967297\nerror: -pl -2147483649\nerror: -b 99999999999\n"
+            "error: -e 2147483648\nerror: -ll 2147483647\n"},
+    {.name = "the largest and smallest 32-bit page numbers are taken",
+     .args = {"-t", "-b", "-2147483648", "-e", "2147483647"},
      .in = "x\n",
      .out = "x\n"},
 };
 WEM_E2E_SUITE(Options, kOptions);
+
+TEST(Options, AValueFlagAsTheLastArgumentEndsTheRunBeforeAnyInput) {
+  for (const char* flag : {"-o", "-O", "-r", "-b", "-e", "-ll", "-pl", "-wk"}) {
+    wemtest::checkcase(Case{.name = flag,
+                            .args = {"-t", "a.txt", flag},
+                            .err = std::string("error: no value for ") + flag +
+                                   "\nwem 2.233: unnamed(0)(0)<>\ninput buffer: (0)<>\n",
+                            .status = 1,
+                            .files = {{"a.txt", "never read\n"}}});
+  }
+}
 
 // Runaway nesting ends the run with status 1 and a message instead of exhausting the stack;
 // the traceback shows its ends and how many sources it left out.

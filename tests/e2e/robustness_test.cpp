@@ -149,17 +149,47 @@ TEST(RobustWorkFiles, ARunLeavesTheFilesOfAnotherRunInTheSameDirectoryAlone) {
   EXPECT_EQ(std::vector<std::string>{"wemwork.000"}, listdir(dir.path));
 }
 
+// Every end of a run that made a work file removes it: the normal end, .qu, a file that cannot
+// be opened and the nesting limit; -d keeps it.
+TEST(RobustWorkFiles, EveryEndOfARunRemovesItsWorkFiles) {
+  struct Row {
+    const char* name;
+    std::string tail;  // the document after buffer a has gone to its work file
+    std::vector<std::string> flags;
+    int status;
+    std::vector<std::string> left;
+  };
+  const std::string kRecursion = ".de r\n.r\n.ed\n.r\n";
+  const Row rows[] = {
+      {"normal end", kReadBack, {}, 0, {}},
+      {".qu", ".qu\n", {}, 1, {}},
+      {"unopenable .so", ".so nosuch\n", {}, 1, {}},
+      {"nesting limit", kRecursion, {}, 1, {}},
+      {"-d with .qu", ".qu\n", {"-d"}, 1, {"wemwork.000"}},
+  };
+  for (const Row& row : rows) {
+    TempDir dir("wemends");
+    std::vector<std::string> args = {"-t", "-wk", dir.path.string()};
+    args.insert(args.end(), row.flags.begin(), row.flags.end());
+    Result o = runwem(args, todisk() + row.tail);
+    EXPECT_EQ(row.status, o.status) << row.name;
+    EXPECT_EQ(row.left, listdir(dir.path)) << row.name;
+  }
+}
+
 extern "C" void ignoreinterrupt(int) {}
 
-// While it lives, a console interrupt that reaches the test process between runs does nothing.
+// While it lives, a console interrupt (or the signal given) that reaches the test process between
+// runs does nothing.
 struct IgnoredInterrupt {
+  int sig;
   struct sigaction previous {};
-  IgnoredInterrupt() {
+  explicit IgnoredInterrupt(int s) : sig(s) {
     struct sigaction ignore {};
     ignore.sa_handler = ignoreinterrupt;
-    sigaction(SIGINT, &ignore, &previous);
+    sigaction(sig, &ignore, &previous);
   }
-  ~IgnoredInterrupt() { sigaction(SIGINT, &previous, nullptr); }
+  ~IgnoredInterrupt() { sigaction(sig, &previous, nullptr); }
 };
 
 // How long an operator waits for a run to be ready for the interrupt, and then for it to end.
@@ -186,21 +216,21 @@ bool waitsonread(int fd) {
 template <class Ready>
 Result interruptedrun(
     std::vector<std::string> args, std::FILE* in, Ready ready,
-    const std::function<void()>& giveup = [] {}) {
-  IgnoredInterrupt ignored;  // one that comes after the run has ended
+    const std::function<void()>& giveup = [] {}, int sig = SIGINT) {
+  IgnoredInterrupt ignored(sig);  // one that comes after the run has ended
   std::atomic<bool> done{false};
   std::thread operatorthread([&] {
     // The operator's thread does not take the interrupt itself.
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
+    sigaddset(&set, sig);
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     auto limit = std::chrono::steady_clock::now() + kPatience;
     while (!ready() && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(2ms);
     limit = std::chrono::steady_clock::now() + kPatience;
     bool gaveup = false;
     while (!done) {
-      kill(getpid(), SIGINT);
+      kill(getpid(), sig);
       if (!gaveup && std::chrono::steady_clock::now() > limit) {
         giveup();
         gaveup = true;
@@ -260,6 +290,29 @@ TEST(RobustInterrupt, AnInterruptWhileWaitingForInputRemovesTheWorkFilesAndAbort
   EXPECT_TRUE(listdir(dir.path).empty());
 }
 
+// SIGTERM and SIGHUP end a run as the console interrupt does, its work files removed.
+TEST(RobustInterrupt, TerminationAndHangupRemoveTheWorkFilesAndEndTheRun) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    TempDir dir("wemterm");
+    Pipe input;
+    ASSERT_NE(nullptr, input.in);
+    ASSERT_TRUE(input.write(todisk()));
+    int fd = fileno(input.in);
+    bool sawworkfile = false;
+    Result o = interruptedrun(
+        {"-t", "-wk", dir.path.string()}, input.in,
+        [&] {
+          sawworkfile = sawworkfile || fs::exists(dir.path / "wemwork.000");
+          return sawworkfile && waitsonread(fd);
+        },
+        [&] { input.closewriter(); }, sig);
+    EXPECT_TRUE(sawworkfile) << sig;
+    EXPECT_EQ(1, o.status) << sig;
+    EXPECT_EQ(0u, o.err.find("wem 2.233: unnamed(34)(11)<terminated.>\ninput buffer: ")) << o.err;
+    EXPECT_TRUE(listdir(dir.path).empty()) << sig;
+  }
+}
+
 // A console interrupt while a definition waits for its next line from standard input ends the
 // run there: no "incomplete macro definition", and no further line is read first. Were the run
 // to go on waiting, the operator gives it one more line and the end of the input.
@@ -300,7 +353,7 @@ TEST(RobustInterrupt, InterruptsTakenByAnotherThreadAsRunsEndAreHarmless) {
   // An embedding program's thread that takes the interrupt itself passes it on to the run's
   // thread. Runs end and start here while such a thread raises the interrupt without pause:
   // whenever it lands, a run ends by itself or with "user abort.", and nothing else happens.
-  IgnoredInterrupt ignored;
+  IgnoredInterrupt ignored(SIGINT);
   std::atomic<bool> done{false};
   std::thread raiser([&] {
     while (!done) raise(SIGINT);

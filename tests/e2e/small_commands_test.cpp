@@ -49,4 +49,35 @@ const Case kCases[] = {
 
 WEM_E2E_SUITE(EraDate, kCases);
 
+// A SOURCE_DATE_EPOCH that gives no date ends the run before anything is read: not a decimal
+// number of seconds (a sign, a blank, a letter, nothing), too large for a time, or a date after
+// the year 9999 (253402300800 is 10000-01-01 in UTC). The last second of 9999 is taken.
+Case badepoch(const char* epoch) {
+  return Case{.name = std::string("SOURCE_DATE_EPOCH '") + epoch + "'",
+              .args = {"-t"},
+              .in = "never\n",
+              .err = std::string("SOURCE_DATE_EPOCH=") + epoch +
+                     ": not a number of seconds from 1970 to the year 9999.\n"
+                     "wem 2.233: (22)<bad SOURCE_DATE_EPOCH.>\n",
+              .status = 1,
+              .epoch = epoch};
+}
+
+const Case kEpochs[] = {
+    badepoch("-1"),
+    badepoch("+5"),
+    badepoch(" 5"),
+    badepoch("12ab"),
+    badepoch(""),
+    badepoch("99999999999999999999"),
+    badepoch("253402300800"),
+    {.name = "the last second of the year 9999 is taken",
+     .args = {"-t"},
+     .in = ".es %(year) %(month) %(day)\n",
+     .out = "8099 12 31\n",
+     .epoch = "253402300799"},
+};
+
+WEM_E2E_SUITE(Epoch, kEpochs);
+
 }  // namespace

@@ -228,6 +228,22 @@ const Case kCases[] = {
      "",
      "x\n",
      "no/" + kSun + ".txt can't open.\n"},
+    // 0xE9 alone is no UTF-8: the system gets the name's bytes as they are, and a file whose
+    // name is the geta mark, which the decoded name shows, is not taken instead.
+    {"a file name that is not UTF-8 goes to the system as given",
+     {"-u", "-t", "\xE9.txt"},
+     "",
+     "latin\n",
+     "",
+     0,
+     {{"\xE9.txt", "latin\n"}, {"\xE3\x80\x93.txt", "geta\n"}}},
+    {"a file name that is not UTF-8 shows decoded in the message",
+     {"-u", "-t", "\xE9x.txt"},
+     "",
+     "",
+     "file \xE3\x80\x93x.txt can't open.\nwem 2.233: unnamed(0)(16)<can't open file.>\n"
+     "input buffer: (0)<>\n",
+     1},
     {"-nu after -u reads bytes as they are",
      {"-u", "-nu", "-t", "-nf", "-nj", "doc.txt"},
      "",

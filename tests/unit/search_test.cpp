@@ -61,6 +61,7 @@ TEST_F(Search, PathListCandidates) {
   make("dirB\\f.txt", "backslash");  // a plain file name on this system
   make("dirC\\a\\b.txt", "rewritten");
   make("d:dirB/f.txt", "drive");
+  make("long/" + std::string(200, 'e') + "/" + std::string(200, 'e') + "/f.txt", "deep");
   struct Row {
     std::string list, name, expected;
   };
@@ -77,9 +78,11 @@ TEST_F(Search, PathListCandidates) {
       {"dirC\\", "a/b.txt", "rewritten"},
       // One letter before ":" is a drive prefix and stays in the element.
       {"d:dirB", "f.txt", "drive"},
-      // An element that leaves no room for the name ends the whole search.
+      // An element of any length is tried, and the search goes on after it.
       {std::string(248, 'd') + ";dirB", "f.txt", "B"},
-      {std::string(249, 'd') + ";dirB", "f.txt", "none"},
+      {std::string(249, 'd') + ";dirB", "f.txt", "B"},
+      {std::string(5000, 'd') + ":dirA;dirB", "f.txt", "B"},
+      {"long/" + std::string(200, 'e') + "/" + std::string(200, 'e') + ";dirB", "f.txt", "deep"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.expected, content(wem::searchpath(row.list.c_str(), row.name.c_str(), "r")))
@@ -164,9 +167,10 @@ TEST_F(Search, SearchedPlacesFollowTheOrderOfTheWalk) {
   };
   for (const Row& row : rows)
     EXPECT_EQ(row.expected, wem::searchedplaces(row.name, row.shipped)) << row.name;
-  // An element too long to hold the name ends its list's walk, as it ends the search there.
+  // A long element is listed like any other, and the walk goes on after it, as the search does.
   setenv("MAC", (std::string(250, 'd') + ";dirM").c_str(), 1);
-  EXPECT_EQ("., dirP, /usr/p, share", wem::searchedplaces("ps.mac", "share"));
+  EXPECT_EQ("., " + std::string(250, 'd') + ", dirM, dirP, /usr/p, share",
+            wem::searchedplaces("ps.mac", "share"));
 }
 
 }  // namespace

@@ -288,11 +288,9 @@ TEST_F(Store, WorkFileNamesFollowTheDirectoryText) {
     const char* name;
   };
   const Row rows[] = {
-      {"D:\\WORK", "D:\\WORK\\wemwork.000"},
-      {"/tmp/", "/tmp/wemwork.000"},
-      {"D:", "D:\\wemwork.000"},
-      {"a/b\\", "a/b\\/wemwork.000"},  // only the first separator counts
-      {"", "wemwork.000"},             // empty text: no work directory
+      {"work", "work/wemwork.000"},         {"/tmp/", "/tmp/wemwork.000"},
+      {"D:\\WORK", "D:\\WORK/wemwork.000"},                       // a backslash is part of a name
+      {"a/b\\", "a/b\\/wemwork.000"},       {"", "wemwork.000"},  // empty text: no work directory
   };
   for (const Row& row : rows) {
     wem::Run r;
