@@ -2,6 +2,7 @@
 # Benchmarks wem side by side with fmt and nroff, in one run, on documents made here:
 #   1. plain English, about 10 MB (a licence text repeated)
 #   2. Japanese in Shift-JIS, about 10 MB, and the same text in UTF-8 read with -u
+#   1 again in UTF-8 with accented letters and curly quotes, read with -u
 #   3. macro-heavy: a paragraph macro called n and 2n times (n = 100,000)
 #   4. buffer-heavy: .wb, .jb and .rb in a loop of n and 2n rounds (n = 20,000)
 #   5. one paragraph that never breaks, of 1, 10 and 100 MB
@@ -221,7 +222,23 @@ header
 row "wem -u, UTF-8" wem2u "$b2u" "$(peak "$wem" -u "$work/japanese-utf8.txt")"
 row "wem, Shift-JIS" wem2 "$b2" "$p2"
 c2=${cpu[wem2]} c2u=${cpu[wem2u]}
-echo "  speed = $(calc "$c2 / $c2u") of corpus 2 in Shift-JIS (target >= 0.50: $(verdict "$c2u <= 2 * $c2"))"
+echo "  speed = $(calc "$c2 / $c2u") of corpus 2 in Shift-JIS (target >= 0.70: $(verdict "$c2u * 0.70 <= $c2"))"
+echo
+
+# --- corpus 1 in European dress: -u -------------------------------------------------------------
+# Corpus 1 with accented letters and curly quotes, in UTF-8 (bench/gen-european.sh): characters
+# CP932 lacks and quotes of ambiguous width in Western text, every one measured narrow. Its speed
+# is the time corpus 1 takes over the time this takes.
+bench/gen-european.sh 10485760 >"$work/european.txt"
+be=$(stat -c %s "$work/european.txt")
+wemeu() { "$wem" -u "$work/european.txt"; }
+race "$reps" wem1 wemeu
+echo "corpus 1 in European dress with -u, $be bytes, measured in turn with corpus 1"
+header
+row "wem -u, European" wemeu "$be" "$(peak "$wem" -u "$work/european.txt")"
+row "wem, corpus 1" wem1 "$b1" "$p1"
+c1=${cpu[wem1]} ceu=${cpu[wemeu]}
+echo "  speed = $(calc "$c1 / $ceu") of corpus 1 (target >= 0.70: $(verdict "$ceu * 0.70 <= $c1"))"
 echo
 
 # --- corpora 3 and 4: growth -------------------------------------------------------------------

@@ -36,6 +36,23 @@ int pututf8(Run& r, const char* text, size_t len, Stream stream) {
   return workputs(r, out.c_str(), stream);
 }
 
+void fontcell(Run& r, unsigned char* cell) {
+  if (!isuserlead(static_cast<char>(cell[0]))) return;
+  UserArea& area = r.edges.area;
+  auto code = static_cast<uint16_t>(cell[0] << 8 | cell[1]);
+  bool exact = true;
+  uint16_t drawn = fontcode(area, code, exact);
+  cell[0] = static_cast<unsigned char>(drawn >> 8);
+  cell[1] = static_cast<unsigned char>(drawn & 0xFF);
+  if (exact || !area.substituted.insert(code).second) return;
+  // The message is internal text, as every message is; the diagnostics stream encodes it.
+  char message[96];
+  std::snprintf(message, sizeof message, "U+%04X is beyond the device fonts: drawn as %c%c",
+                static_cast<unsigned>(unitcharacter(area, code)), static_cast<char>(drawn >> 8),
+                static_cast<char>(drawn & 0xFF));
+  warning(r, message);
+}
+
 void reportnotes(Run& r) {
   DecodeNotes& notes = r.edges.notes;
   if (!notes.invalid && notes.lost.empty() && !notes.nul) return;

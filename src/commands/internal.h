@@ -22,7 +22,8 @@ Stream namedbuffer(Run& r, const char* name);
 void nonamereport(Run& r, const char* command);
 void nobufferreport(Run& r, const char* name);
 
-// The blanks that stand for a line in a joined column once its buffer has run out (join.cpp).
-void blankcopy(char* line);
+// The blanks that stand for a line in a joined column once its buffer has run out (join.cpp);
+// `units` as for textwidth: with -u, the run's units of the user-defined area.
+void blankcopy(char* line, const UserArea* units = nullptr);
 
 }  // namespace wem

@@ -7,8 +7,10 @@
 #include "commands/commands.h"
 #include "commands/internal.h"
 #include "core/core.h"
+#include "format/format.h"
 #include "lang/lang.h"
 #include "text/bytes.h"
+#include "text/utf8.h"
 
 namespace wem {
 namespace {
@@ -40,7 +42,7 @@ void nextcolumn(Run& r, Stream h, char* col, char* area, bool* done) {
   if (*done) return;
   if (workgets(r, area, kLineRoom, h) == nullptr) {
     *done = true;
-    blankcopy(col);
+    blankcopy(col, unitsof(r));
     return;
   }
   std::memcpy(col, area, std::strlen(area) + 1);
@@ -65,8 +67,9 @@ void joincolumns(char* left, const char* right, char* joined) {
 }  // namespace
 
 // Blanks of each character's display width, tabs kept, escapes dropped but followed; the line
-// ends at its first line feed, which is dropped. Cut at a line buffer's room.
-void blankcopy(char* line) {
+// ends at its first line feed, which is dropped. Cut at a line buffer's room. A unit that -u
+// sets narrow is as wide as its columns, a single-byte character's each.
+void blankcopy(char* line, const UserArea* units) {
   char out[kLineSize];
   int len = 0;
   uint32_t attr = 0;
@@ -79,7 +82,12 @@ void blankcopy(char* line) {
       out[len++] = '\t';
     } else {
       int width = 0;
-      for (int i = 0; i < bytes; i++) width += (attr & kAttrWide) && p[i] != ' ' ? 2 : 1;
+      UnitForm f = units != nullptr && bytes == 2 ? pairform(*units, p) : UnitForm::Wide;
+      if (f != UnitForm::Wide) {
+        width = formcolumns(f) * ((attr & kAttrWide) ? 2 : 1);
+      } else {
+        for (int i = 0; i < bytes; i++) width += (attr & kAttrWide) && p[i] != ' ' ? 2 : 1;
+      }
       if (len + width > kLineRoom) break;
       std::memset(out + len, ' ', static_cast<size_t>(width));
       len += width;

@@ -55,7 +55,15 @@ enum : uint32_t {
 };
 
 // Token type bits. A label (.lb) is a string whose columns are fixed: the text after it is glued.
-enum : uint32_t { kTokDouble = 0x1, kTokNewLine = 0x2, kTokString = 0x4, kTokLabel = 0x8 };
+// kTokUnits (with -u only): a word or bracket that holds narrow units of the user-defined area,
+// double-byte codes of one column or none (text/utf8.h), so that its columns are not its bytes.
+enum : uint32_t {
+  kTokDouble = 0x1,
+  kTokNewLine = 0x2,
+  kTokString = 0x4,
+  kTokLabel = 0x8,
+  kTokUnits = 0x10,
+};
 
 // A stream handle: a plain file stream, or a work buffer named by its record's identity.
 // A handle whose buffer record has been discarded denotes nothing: reads find no line and

@@ -11,6 +11,8 @@
 #include "buffers/edges.h"
 #include "core/core.h"
 #include "driver/entry.h"
+#include "lang/lang.h"
+#include "text/unicode.h"
 
 namespace wem {
 
@@ -189,6 +191,10 @@ bool plainflag(Run& r, const char* a) {
   } else if (std::strcmp(a, "-u") == 0) {
     if (!havecp932()) fatal(r, "no CP932 table for -u.", 1);
     r.settings.utf8 = true;
+  } else if (std::strcmp(a, "-an") == 0) {
+    setvar(r, kAmbiguousVariable, kAmbiguousNarrow);
+  } else if (std::strcmp(a, "-aw") == 0) {
+    setvar(r, kAmbiguousVariable, kAmbiguousWide);
   } else if (std::strcmp(a, "-nu") == 0) {
     r.settings.utf8 = false;
   } else if (std::strcmp(a, "--strict") == 0) {
@@ -225,8 +231,10 @@ constexpr const char* kUsage =
     "  -nj         no justification\n"
     "  -np         no device output (the default)\n"
     "  -nt         pagination (the default)\n"
-    "  -u          UTF-8 documents, output and messages (Shift-JIS widths)\n"
+    "  -u          UTF-8 documents, output and messages (terminal widths)\n"
     "  -nu         Shift-JIS in and out, byte for byte (the default)\n"
+    "  -an         with -u, characters of ambiguous width all narrow (AMBIWIDTH=1)\n"
+    "  -aw         with -u, characters of ambiguous width all wide (AMBIWIDTH=2)\n"
     "  -ll n       line length, 1 to 1024 columns (default 72)\n"
     "  -pl n       page length in lines (default 66)\n"
     "  -wk dir     directory for the work files\n"
@@ -252,7 +260,7 @@ bool infoflag(Run& r, const char* a) {
     std::fputs(kUsage, r.io.stdout_);
     shippedline(r);
   } else if (std::strcmp(a, "--version") == 0) {
-    std::fprintf(r.io.stdout_, "%s\n", kBanner);
+    std::fprintf(r.io.stdout_, "%s\nUnicode %s (utf8proc)\n", kBanner, unicodeversion());
   } else {
     return false;
   }

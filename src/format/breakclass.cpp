@@ -6,6 +6,7 @@
 #include "format/filler.h"
 #include "format/format.h"
 #include "text/bytes.h"
+#include "text/utf8.h"
 
 namespace wem {
 namespace {
@@ -102,8 +103,9 @@ int breakclass(const Token* token) {
 }
 
 // Columns up to the end of the text or a newline. An escape sets the attribute from its low
-// half and takes no columns; a space is always one column wide.
-int textwidth(const char* text, uint32_t attr) {
+// half and takes no columns; a space is always one column wide; a narrow unit (-u) is a
+// single-byte character of one column, or of none.
+int textwidth(const char* text, uint32_t attr, const UserArea* units) {
   int width = 0;
   int unit = (attr & kAttrWide) ? 2 : 1;
   const char* p = text;
@@ -118,7 +120,12 @@ int textwidth(const char* text, uint32_t attr) {
       p += n;
     } else if (isleadbyte(*p)) {
       if (p[1] == '\0') break;
-      width += (attr & kAttrNarrow) ? 1 : 2 * unit;
+      int columns = units != nullptr ? formcolumns(pairform(*units, p)) : 2;
+      if (columns == 2) {
+        width += (attr & kAttrNarrow) ? 1 : 2 * unit;
+      } else {
+        width += (attr & kAttrNarrow) ? columns : columns * unit;
+      }
       p += 2;
     } else {
       width += (*p == ' ' || (attr & kAttrNarrow)) ? 1 : unit;

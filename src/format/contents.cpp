@@ -14,6 +14,7 @@
 #include "output/output.h"
 #include "output/pdf/pdf.h"
 #include "text/bytes.h"
+#include "text/utf8.h"
 
 namespace wem {
 namespace {
@@ -21,9 +22,9 @@ namespace {
 // The record's text starts after the page, the object number and their spaces.
 constexpr size_t kTextStart = 10;
 
-// Spaces from column col up to column n.
-char* padto(char* dest, int col, int n) {
-  while (col++ < n) *dest++ = ' ';
+// Spaces from column col up to column n, and no further than `end`.
+char* padto(char* dest, int col, int n, const char* end = nullptr) {
+  while (col++ < n && dest != end) *dest++ = ' ';
   return dest;
 }
 
@@ -31,7 +32,7 @@ char* padto(char* dest, int col, int n) {
 // page number's columns, leader dots up to that width, and the page number right-aligned. A line
 // length close to the buffer size leaves no room for all of it; the title and dots then give way
 // so the line keeps its page number.
-void setcontents(FormatEnv* env) {
+void setcontents(Run& r, FormatEnv* env) {
   int page = 0;
   unsigned object = 0;
   std::sscanf(env->line, "%5d %4X", &page, &object);
@@ -41,13 +42,18 @@ void setcontents(FormatEnv* env) {
       std::clamp<int64_t>(static_cast<int64_t>(env->ll) - kPageColumns, 0, kLineRoom));
   const char* text = std::strlen(env->line) >= kTextStart ? env->line + kTextStart : "";
   char* out = env->out;
-  clipcolumns(out, text, n);
-  out[n] = '\0';
+  const UserArea* units = unitsof(r);
+  if (units != nullptr) {
+    clipunits(out, text, n, kLineRoom, *units);
+  } else {
+    clipcolumns(out, text, n);
+    out[n] = '\0';
+  }
   if (char* nl = std::strchr(out, '\n')) *nl = '\0';
   size_t room = static_cast<size_t>(kLineRoom - slen);
   size_t len = fitchars(out, std::strlen(out), room, Whole::Pairs);
   out[len] = '\0';
-  int64_t dots = static_cast<int64_t>(n) - textwidth(out, 0);
+  int64_t dots = static_cast<int64_t>(n) - textwidth(out, 0, units);
   for (; dots > 0 && len < room; dots--) out[len++] = '.';
   std::memcpy(out + len, suffix, static_cast<size_t>(slen) + 1);
 }
@@ -83,7 +89,7 @@ void putrecords(Run& r, FormatEnv* env, const std::string& records) {
     size_t n = std::min(end - at, static_cast<size_t>(kLineRoom));
     std::memcpy(env->line, records.data() + at, n);
     env->line[n] = '\0';
-    setcontents(env);
+    setcontents(r, env);
     putbuf(r, env);
     env->out[0] = '\0';
     at = end;
@@ -96,7 +102,7 @@ void putcontents(Run& r, FormatEnv* env) {
   if (workfind(r, store)) {
     workseek(r, store, 0, kSeekStart);
     while (workgets(r, env->line, kLineSize, store)) {
-      setcontents(env);
+      setcontents(r, env);
       putbuf(r, env);
       env->out[0] = '\0';
     }
@@ -137,6 +143,40 @@ void clipcolumns(char* dest, const char* text, int columns) {
       col++;
       afterdouble = false;
       if (col >= columns) return;
+    }
+  }
+}
+
+// As clipcolumns, a narrow unit counting as a single byte of its columns.
+size_t clipunits(char* dest, const char* text, int columns, size_t room, const UserArea& area) {
+  const unsigned char* s = reinterpret_cast<const unsigned char*>(text);
+  char* start = dest;
+  int col = 0;
+  bool afterdouble = false;
+  auto finish = [&](char* end) {
+    *end = '\0';
+    return static_cast<size_t>(end - start);
+  };
+  for (;;) {
+    if (*s == '\0' || (isleadbyte(*s) && s[1] == '\0')) return finish(dest);
+    size_t used = static_cast<size_t>(dest - start);
+    if (isleadbyte(*s) && pairform(area, reinterpret_cast<const char*>(s)) == UnitForm::Wide) {
+      if (col > columns - (afterdouble ? 2 : 3) || used + 2 > room) {
+        return finish(padto(dest, col, columns, start + room));
+      }
+      *dest++ = static_cast<char>(*s++);
+      *dest++ = static_cast<char>(*s++);
+      col += 2;
+      afterdouble = true;
+      if (col >= columns - 1) return finish(padto(dest, col, columns, start + room));
+    } else {
+      int n = isleadbyte(*s) ? 2 : 1;
+      int w = n == 2 ? formcolumns(pairform(area, reinterpret_cast<const char*>(s))) : 1;
+      if (col + w > columns || used + static_cast<size_t>(n) > room) return finish(dest);
+      for (int i = 0; i < n; i++) *dest++ = static_cast<char>(*s++);
+      col += w;
+      afterdouble = false;
+      if (col >= columns && w > 0) return finish(dest);
     }
   }
 }

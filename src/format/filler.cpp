@@ -13,10 +13,10 @@
 namespace wem {
 namespace {
 
-// Columns of one token as the line filler counts them.
-int64_t tokenwidth(const Token* t) {
+// Columns of one token as the line filler counts them; `units` as for textwidth.
+int64_t tokenwidth(const Token* t, const UserArea* units) {
   if (t->marks & kMarkBare) return t->len;
-  if (t->type & kTokString) return textwidth(t->text, t->attr);
+  if (t->type & (kTokString | kTokUnits)) return textwidth(t->text, t->attr, units);
   int64_t len = t->len;
   if (t->attr & kAttrNarrow) return (t->type & kTokDouble) ? len / 2 : len;
   return (t->attr & kAttrWide) ? 2 * len : len;
@@ -67,7 +67,8 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
   // Only an unjustified line is bounded by its width as written as well.
   int64_t writtenroom = env->jdir == 0 ? room : INT64_MAX;
   // The head's spacing, the leading spaces of an indented line, is set as written.
-  int64_t set = tokenwidth(head) + std::max(head->prespace, 0);
+  const UserArea* units = unitsof(r);
+  int64_t set = tokenwidth(head, units) + std::max(head->prespace, 0);
   int64_t written = set;
   Measure m{head, 1, 0, 0, written, false, false};
   uint8_t bare = head->marks;  // keeps kMarkBare while every token met is bare
@@ -100,7 +101,7 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
     t = next;
     uint8_t marks = t->marks;
     bare &= marks;
-    int64_t w = tokenwidth(t);
+    int64_t w = tokenwidth(t, units);
     set += w;
     written += w;
     int32_t space = t->prespace;
@@ -280,10 +281,10 @@ int setline(Run& r, FormatEnv* env, int32_t indent, Token* last, int32_t pieces,
 }
 
 // The pad mode fills every line to the full line length.
-int pad(FormatEnv* env, int pos) {
+int pad(Run& r, FormatEnv* env, int pos) {
   if ((env->mode & kModePad) == 0) return pos;
   env->out[pos] = '\0';
-  int64_t missing = static_cast<int64_t>(env->ll) - textwidth(env->out, 0);
+  int64_t missing = static_cast<int64_t>(env->ll) - textwidth(env->out, 0, unitsof(r));
   return outspaces(env, pos, missing, closereserve(env));
 }
 
@@ -327,7 +328,7 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
     }
   } else if (env->jdir != 0 && single) {
     // An overlong word at the start of an indented line loses its leading spaces first.
-    int64_t w = isrun(head) ? 2 : textwidth(head->text, 0);
+    int64_t w = isrun(head) ? 2 : textwidth(head->text, 0, unitsof(r));
     if (w + head->prespace > room) head->prespace = clamp32(room - w);
   }
 
@@ -335,7 +336,7 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
                 int64_t{indent} + m.lastwritten + extra <= int64_t{kLineRoom};
   int pos = direct ? setline<true>(r, env, indent, m.last, m.pieces, s)
                    : setline<false>(r, env, indent, m.last, m.pieces, s);
-  pos = pad(env, pos);
+  pos = pad(r, env, pos);
   if (!direct) pos = putspace(r, env, pos, 0, 0);  // a direct line has no attribute to close
   env->out[pos] = '\0';
   if (r.settings.debug) {

@@ -14,11 +14,11 @@
 
 namespace wem {
 
-// A token that is neither double-byte nor a .si string holds a word or one punctuation
-// character cut from a text line by the tokenizer, which ends words at escapes, line feeds and
-// lead bytes: its text is plain bytes.
+// A token that is neither double-byte, a .si string nor a word with narrow units (-u) holds a
+// word or one punctuation character cut from a text line by the tokenizer, which ends words at
+// escapes, line feeds and lead bytes: its text is plain bytes.
 inline bool plaintoken(const Token* t) {
-  return (t->type & (kTokDouble | kTokString)) == 0;
+  return (t->type & (kTokDouble | kTokString | kTokUnits)) == 0;
 }
 
 // True for a token whose text can end a sentence: a lone ".", "!" or "?".
@@ -101,7 +101,7 @@ inline size_t tokenbytes(size_t len) {
   t->len = static_cast<int32_t>(len);
   t->cls = textclass(own, t->len, type);
   bool mark = len == 1 && (own[0] == '.' || own[0] == '!' || own[0] == '?');
-  bool bare = attr == 0 && (type & kTokString) == 0;
+  bool bare = attr == 0 && (type & (kTokString | kTokUnits)) == 0;
   t->marks = static_cast<uint8_t>((mark ? kMarkSentence : 0) | (bare ? kMarkBare : 0));
   t->spreads = false;
   t->pieces = 1;

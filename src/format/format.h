@@ -27,7 +27,13 @@ void freetoken(Run& r, Token* token);
 // Break class of a text by the table alone; a token keeps it from when its text was set.
 int8_t textclass(const char* text, int32_t len, uint32_t type);
 int breakclass(const Token* token);
-int textwidth(const char* text, uint32_t attr);
+// Columns of a text. `units` is the run's user-defined area with -u, whose narrow units take
+// one column or none (text/utf8.h), and none without.
+int textwidth(const char* text, uint32_t attr, const UserArea* units = nullptr);
+// The user-defined area text of the run is measured with: the run's with -u, else none.
+inline const UserArea* unitsof(const Run& r) {
+  return r.settings.utf8 ? &r.edges.area : nullptr;
+}
 void insertstring(Run& r, FormatEnv* env, const char* arg);  // .si
 // .lb: the label padded with spaces to width columns (one space when it is as wide or wider).
 void insertlabel(Run& r, FormatEnv* env, int32_t width, const char* arg);
@@ -71,5 +77,8 @@ void putcontents(Run& r, FormatEnv* env);                   // .tp
 // writes the store's, after setting the pending text.
 void putrecords(Run& r, FormatEnv* env, const std::string& records);
 void clipcolumns(char* dest, const char* text, int columns);
+// The same with -u, where a narrow unit is two bytes and one column or none: at most `room`
+// bytes. The destination is always terminated; returns its length.
+size_t clipunits(char* dest, const char* text, int columns, size_t room, const UserArea& area);
 
 }  // namespace wem

@@ -22,7 +22,7 @@ namespace {
 // escape; with leader dots, a space and dots between them so that the last page ends at column
 // ll (none when the line is already as wide). A page list too long for the line buffer is cut
 // after the last page that fits.
-void setentry(char* out, const IndexEntry& entry, int32_t dotsto) {
+void setentry(char* out, const IndexEntry& entry, int32_t dotsto, const UserArea* units) {
   const std::string& text = entry.text;
   size_t len = fitchars(text.data(), text.size(), kLineRoom, Whole::Pairs);
   std::memcpy(out, text.data(), len);
@@ -36,7 +36,8 @@ void setentry(char* out, const IndexEntry& entry, int32_t dotsto) {
   }
   out[len] = '\0';
   if (dotsto > 0) {
-    int64_t dots = int64_t{dotsto} - textwidth(out, 0) - textwidth(pages.c_str(), 0) - 1;
+    int64_t dots =
+        int64_t{dotsto} - textwidth(out, 0, units) - textwidth(pages.c_str(), 0, units) - 1;
     if (dots > 0 && len + pages.size() + 1 + static_cast<size_t>(dots) <= kLineRoom) {
       out[len++] = ' ';
       std::memset(out + len, '.', static_cast<size_t>(dots));
@@ -101,7 +102,7 @@ void addindex(Run& r, const char* text, const char* key, int32_t page) {
 void putindex(Run& r, FormatEnv* env, const Index& index) {
   int32_t dotsto = getvar(r, "ixdots") != 0 ? env->ll : 0;
   for (const auto& [order, entry] : index.entries) {
-    setentry(env->out, entry, dotsto);
+    setentry(env->out, entry, dotsto, unitsof(r));
     putbuf(r, env);
   }
 }

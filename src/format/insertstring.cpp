@@ -64,7 +64,7 @@ void insertlabel(Run& r, FormatEnv* env, int32_t width, const char* arg) {
   char text[kLineSize];
   std::string_view label = arg != nullptr ? stringarg(text, arg) : std::string_view{};
   std::string padded(label);
-  int64_t cols = textwidth(padded.c_str(), env->attr);
+  int64_t cols = textwidth(padded.c_str(), env->attr, unitsof(r));
   int64_t pad = cols < width ? width - cols : 1;
   pad = std::min<int64_t>(pad, kLineRoom - 1 - static_cast<int64_t>(padded.size()));
   if (pad > 0) padded.append(static_cast<size_t>(pad), ' ');

@@ -29,7 +29,7 @@ int preline(Run& r, FormatEnv* env) {
   if (env->mode & kModeContents) recordcontents(r, env);
   if ((env->mode & kModeFi) == 0) wrapall(r, env);
   if (env->ri > 0) {
-    int64_t gap = static_cast<int64_t>(env->ll) - textwidth(env->line, env->attr);
+    int64_t gap = static_cast<int64_t>(env->ll) - textwidth(env->line, env->attr, unitsof(r));
     wrapall(r, env);
     env->ri--;
     if (gap < 0) return 0;  // too wide: filled as usual
@@ -39,7 +39,8 @@ int preline(Run& r, FormatEnv* env) {
   if (env->ce > 0) {
     int32_t indent = env->ti >= 0 ? env->ti : env->in;
     env->ti = -1;
-    int64_t gap = static_cast<int64_t>(env->ll) - indent - textwidth(env->line, env->attr);
+    int64_t gap =
+        static_cast<int64_t>(env->ll) - indent - textwidth(env->line, env->attr, unitsof(r));
     int64_t half = gap / 2;
     int64_t left = gap - half + indent;  // the odd column goes to the left
     wrapall(r, env);

@@ -53,9 +53,9 @@ void puttitle(Run& r, const char* left, const char* centre, const char* right, F
   expand(r, part[0], left);
   expand(r, part[1], centre);
   expand(r, part[2], right);
-  int64_t wl = textwidth(part[0], 0);
-  int64_t wc = textwidth(part[1], 0);
-  int64_t wr = textwidth(part[2], 0);
+  int64_t wl = textwidth(part[0], 0, unitsof(r));
+  int64_t wc = textwidth(part[1], 0, unitsof(r));
+  int64_t wr = textwidth(part[2], 0, unitsof(r));
   int64_t ll = env->ll;
   int64_t g1 = (ll - wc) / 2 - wl;
   int64_t g2 = ll - wl - g1 - wc - wr;

@@ -17,6 +17,7 @@
 #include "core/core.h"
 #include "format/filler.h"
 #include "format/format.h"
+#include "text/utf8.h"
 
 namespace wem {
 namespace {
@@ -106,10 +107,10 @@ struct Scan {
 
 // A word, or one punctuation or bracket character, from start to end. Narrow text right after
 // text that is not narrow is glued to it. Made in the scan's own loop, as most tokens are.
-[[gnu::always_inline]] inline void takeword(Run& r, FormatEnv* env, Scan& s, const char* start,
-                                            const char* end) {
-  Token* t =
-      maketoken(r, env, start, static_cast<size_t>(end - start), 0, s.attr, env->line + kLineSize);
+[[gnu::always_inline]] inline Token* takeword(Run& r, FormatEnv* env, Scan& s, const char* start,
+                                              const char* end, uint32_t type = 0) {
+  Token* t = maketoken(r, env, start, static_cast<size_t>(end - start), type, s.attr,
+                       env->line + kLineSize);
   int32_t prespace = s.spacing;
   if (r.tok.linestart) {
     prespace = firstspacing(r, t, s.line, start, prespace, env);
@@ -122,6 +123,7 @@ struct Scan {
   addtoken(r, t, env);
   s.spacing = 0;
   s.made = true;
+  return t;
 }
 
 // A double-byte character at p. A line whose first character is indented by spaces, full-width
@@ -149,9 +151,12 @@ void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
 
 // A character at p that a run may take: a bare double-byte character of class 0, which is not
 // the full-width space outside raw mode. Only characters whose lead byte is 0x81 have a class
-// or are the space, so most are told by their lead byte alone.
-bool joinsrun(const char* p, bool raw) {
+// or are the space, so most are told by their lead byte alone. With -u (`units`) a narrow unit
+// of the user-defined area is no double-byte character.
+template <bool units>
+bool joinsrun(const UserArea& area, const char* p, bool raw) {
   if (!isleadbyte(p[0]) || p[1] == '\0') return false;
+  if (units && pairform(area, p) != UnitForm::Wide) return false;
   return p[0] != '\x81' || (textclass(p, 2, kTokDouble) == 0 && (raw || !isfullspace(p)));
 }
 
@@ -159,6 +164,7 @@ bool joinsrun(const char* p, bool raw) {
 // while they are glued to it and it may grow: bare characters of class 0 (a full-width space
 // only in raw mode, where it is a character), up to the longest run, in the room the pool has
 // after it. Returns where they end: p when none joins.
+template <bool units>
 const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   char* text = t->text;
   int32_t len = t->len;
@@ -167,7 +173,7 @@ const char* growrun(Run& r, FormatEnv* env, Token* t, const char* p, bool raw) {
   int32_t joined = 0;
   // Each character is copied as it is taken, in one move of its two bytes: runs are short and
   // of every length, which a copy of the whole run would have to tell apart.
-  for (; joined < room && joinsrun(p + 2 * joined, raw); joined++) {
+  for (; joined < room && joinsrun<units>(r.edges.area, p + 2 * joined, raw); joined++) {
     std::memcpy(text + len + 2 * joined, p + 2 * joined, 2);
   }
   if (joined == 0) return p;
@@ -195,11 +201,14 @@ bool growable(Run& r, FormatEnv* env, const Token* t) {
 
 // A stretch of double-byte characters from p, full-width spaces counting as spacing (except in
 // raw mode, where they are characters); returns where it ends. A lead byte at the very end of
-// the text is no character: the scan stops there, and so does the line.
+// the text is no character: the scan stops there, and so does the line. With -u the stretch
+// also ends at a narrow unit.
+template <bool units>
 const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
   bool raw = (env->mode & kModeRaw) != 0;
   while (isleadbyte(*p)) {
     if (p[1] == '\0') return nullptr;
+    if (units && pairform(r.edges.area, p) != UnitForm::Wide) break;
     if (isfullspace(p) && !raw) {
       s.spacing = s.spacing <= 0 ? 2 : s.spacing + 2;
       p += 2;
@@ -209,7 +218,7 @@ const char* takedoubles(Run& r, FormatEnv* env, Scan& s, const char* p) {
     // ones after it that may; the spacing stays -1.
     if (!r.tok.linestart && s.spacing < 0 && s.attr == 0 && textclass(p, 2, kTokDouble) == 0 &&
         growable(r, env, env->tail)) {
-      const char* q = growrun(r, env, env->tail, p, raw);
+      const char* q = growrun<units>(r, env, env->tail, p, raw);
       if (q != p) {
         s.made = true;
         p = q;
@@ -231,25 +240,52 @@ const char* takeescape(Scan& s, const char* p) {
   return p + n;
 }
 
-}  // namespace
+// The end of the word whose bytes start at p. With -u (`units`) the narrow units of the
+// user-defined area that join words continue it, and `mixed` tells that it holds one.
+template <bool units>
+const char* wordend(const UserArea& area, const char* p, bool& mixed) {
+  const char* end = skipword(p);
+  if constexpr (units) {
+    while (isuserlead(*end) && end[1] != '\0') {
+      UnitForm f = pairform(area, end);
+      if (f != UnitForm::Word && f != UnitForm::Zero) break;
+      mixed = true;
+      end = skipword(end + 2);
+    }
+  }
+  return end;
+}
 
-[[gnu::noinline]] void tracetoken(Run& r, const Token* token) {
-  int first = static_cast<signed char>(token->text[0]);
-  diagf(r, "<%s>%02x type=%02x attr=%04x prespace=%d\n", token->text, static_cast<unsigned>(first),
-        token->type, token->attr, token->prespace);
+// With -u: the lead byte at p, one of the user-defined area, starts a narrow unit, which begins
+// a word or is a bracket of its own as an ASCII letter or bracket would be; returns where it
+// ends, or p when it is a double-byte character.
+const char* takeunit(Run& r, FormatEnv* env, Scan& s, const char* p) {
+  const UserArea& area = r.edges.area;
+  if (p[1] == '\0') return p;
+  UnitForm f = pairform(area, p);
+  if (f == UnitForm::Wide) return p;
+  if (f == UnitForm::Word || f == UnitForm::Zero) {
+    bool mixed = true;
+    const char* end = wordend<true>(area, p, mixed);
+    takeword(r, env, s, p, end, kTokUnits);
+    return end;
+  }
+  if (f == UnitForm::Closing && s.spacing == 0) s.spacing = -1;
+  Token* t = takeword(r, env, s, p, p + 2, kTokUnits);
+  t->cls = f == UnitForm::Opening ? kClassOpening : kClassClosing;
+  return p + 2;
 }
 
 // The end of the text counts as a newline, so the last word of a line without one is kept.
-void textline(Run& r, FormatEnv* env) {
-  r.tok.linestart = true;
-  tabstospaces(env->line);
-  if (preline(r, env)) return;
+template <bool units>
+void scanline(Run& r, FormatEnv* env) {
   Scan s{env->line, 0, env->attr, false};
   const char* p = s.line;
   for (;;) {
     if (kWordByte[static_cast<unsigned char>(*p)]) {
-      const char* end = skipword(p);
-      takeword(r, env, s, p, end);
+      bool mixed = false;
+      const char* end = wordend<units>(r.edges.area, p, mixed);
+      takeword(r, env, s, p, end, mixed ? uint32_t{kTokUnits} : 0u);
       p = end;
     }
     char c = *p;
@@ -259,7 +295,16 @@ void textline(Run& r, FormatEnv* env) {
       continue;
     }
     if (isleadbyte(c)) {
-      p = takedoubles(r, env, s, p);
+      if constexpr (units) {
+        if (isuserlead(c)) {
+          const char* q = takeunit(r, env, s, p);
+          if (q != p) {
+            p = q;
+            continue;
+          }
+        }
+      }
+      p = takedoubles<units>(r, env, s, p);
       if (p == nullptr) return;
       continue;
     }
@@ -282,6 +327,25 @@ void textline(Run& r, FormatEnv* env) {
     p++;
     if (kGluesLeft[static_cast<unsigned char>(c)] && s.spacing == 0) s.spacing = -1;
     takeword(r, env, s, p - 1, p);
+  }
+}
+
+}  // namespace
+
+[[gnu::noinline]] void tracetoken(Run& r, const Token* token) {
+  int first = static_cast<signed char>(token->text[0]);
+  diagf(r, "<%s>%02x type=%02x attr=%04x prespace=%d\n", token->text, static_cast<unsigned>(first),
+        token->type, token->attr, token->prespace);
+}
+
+void textline(Run& r, FormatEnv* env) {
+  r.tok.linestart = true;
+  tabstospaces(env->line);
+  if (preline(r, env)) return;
+  if (r.settings.utf8) {
+    scanline<true>(r, env);
+  } else {
+    scanline<false>(r, env);
   }
 }
 

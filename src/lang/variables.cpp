@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "buffers/edges.h"
 #include "core/core.h"
 #include "lang/lang.h"
 
@@ -196,6 +197,8 @@ int32_t setvar(Run& r, const char* name, int32_t value) {
     p = head = newvariable(r, name, value, head);
   }
   p->value = value;
+  // The decoder of -u keeps its own copy of this one, read at every character it decodes.
+  if (std::strcmp(name, kAmbiguousVariable) == 0) r.edges.area.ambiguous = ambiguouswidth(value);
   return value;
 }
 

@@ -312,6 +312,7 @@ int putdouble(Out& o, const char* text, int dbl) {
   o.d.kjmode = kKjDouble;
   unsigned char cell[3] = {static_cast<unsigned char>(text[0]), static_cast<unsigned char>(text[1]),
                            0};
+  if (o.r.settings.utf8 && !plaincode(o.d, o.env)) fontcell(o.r, cell);
   if (o.jis) jiscode(cell);
   if (o.r.settings.debug) diagf(o.r, "fputks<%2.2s> kj=%d\n", reinterpret_cast<char*>(cell), dbl);
   o.code->cell(o, cell);

@@ -7,9 +7,12 @@
 
 #include <iconv.h>
 
+#include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "text/bytes.h"
+#include "text/unicode.h"
 
 namespace wem {
 namespace {
@@ -37,14 +40,6 @@ uint16_t codeat(int index) {
   int lead = 0xF0 + index / kTrails;
   int t = index % kTrails;
   return static_cast<uint16_t>(lead << 8 | (t < kLowTrails ? 0x40 + t : 0x80 + t - kLowTrails));
-}
-
-// The index of a code of the user-defined area, or -1.
-int userindex(uint16_t code) {
-  int lead = code >> 8;
-  int trail = code & 0xFF;
-  if (lead < 0xF0 || lead > 0xF9 || !istrail(trail)) return -1;
-  return (lead - 0xF0) * kTrails + (trail < 0x80 ? trail - 0x40 : trail - 0x80 + kLowTrails);
 }
 
 // The one BMP character that CP932 bytes convert to, or 0.
@@ -131,12 +126,39 @@ int sequence(const unsigned char* s, size_t avail, char32_t& c) {
   return need + 1;
 }
 
-// The code a character CP932 lacks is kept under, or the geta mark when the area is full.
-uint16_t usercode(UserArea& a, char32_t c, DecodeNotes& notes) {
-  if (auto found = a.code.find(c); found != a.code.end()) return found->second;
-  if (a.character.empty()) a.character.assign(kUserCodes, 0);
+// Characters CP932 lacks that other Shift-JIS tables put on a CP932 code: they are set as that
+// code's character is (all of them are of break class 0) and written back as themselves.
+constexpr char32_t kMapped[] = {0x2014, 0x301C, 0x2016, 0x2212, 0x00A2, 0x00A3, 0x00AC};
+constexpr uint16_t kMappedCodes[] = {0x815C, 0x8160, 0x8161, 0x817C, 0x8191, 0x8192, 0x81CA};
+
+bool ismapped(char32_t c) {
+  for (char32_t m : kMapped)
+    if (m == c) return true;
+  return false;
+}
+
+// The longest unit of several characters kept whole, in bytes of UTF-8; the marks after that
+// are units of their own.
+constexpr size_t kClusterBytes = 64;
+
+// The code a unit is kept under, or the geta mark when the area is full. `key` finds a unit of
+// one character, `text` (empty then) one of several.
+uint16_t usercode(UserArea& a, char32_t c, char32_t key, const std::string& text, UnitForm form,
+                  DecodeNotes& notes) {
+  if (text.empty()) {
+    if (auto found = a.code.find(key); found != a.code.end()) return found->second;
+  } else if (auto found = a.clusters.find(text); found != a.clusters.end()) {
+    return found->second;
+  }
+  if (a.character.empty()) {
+    a.character.assign(kUserCodes, 0);
+    a.cluster.assign(kUserCodes, std::string());
+    a.form.assign(kUserCodes, UnitForm::Wide);
+  }
   int index = -1;
-  if (c >= kPrivateFirst && c < kPrivateFirst + kUserCodes && a.character[c - kPrivateFirst] == 0) {
+  bool own = text.empty() && key == c && form == UnitForm::Wide;
+  if (own && c >= kPrivateFirst && c < kPrivateFirst + kUserCodes &&
+      a.character[c - kPrivateFirst] == 0) {
     index = static_cast<int>(c - kPrivateFirst);
   } else {
     while (a.top > 0 && a.character[a.top - 1] != 0) a.top--;
@@ -147,8 +169,162 @@ uint16_t usercode(UserArea& a, char32_t c, DecodeNotes& notes) {
     return kGeta;
   }
   a.character[index] = c;
-  a.code.emplace(c, codeat(index));
+  a.form[index] = form;
+  if (text.empty()) {
+    a.code.emplace(key, codeat(index));
+  } else {
+    a.cluster[index] = text.substr(1);
+    a.clusters.emplace(text, codeat(index));
+  }
   return codeat(index);
+}
+
+bool isspacechar(char32_t c) {
+  return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+// The character at s[i] (avail bytes from there) and its length, 0 when it is cut or ill formed.
+int peek(const unsigned char* s, size_t avail, char32_t& c) {
+  if (s[0] < 0x80) {
+    c = s[0];
+    return 1;
+  }
+  int n = sequence(s, avail, c);
+  return n > 0 ? n : 0;
+}
+
+// Brings the line context up to position i: the bytes since its mark are plain ASCII, which the
+// quick path of the decoder passed without looking.
+void catchup(LineContext& x, const unsigned char* s, size_t i) {
+  for (size_t k = i; k > x.mark; k--) {
+    unsigned char b = s[k - 1];
+    if (b == '\n') {
+      x.western = false;
+      break;
+    }
+    if (b != ' ' && b != '\t') {
+      x.western = isnarrowalnum(b);
+      break;
+    }
+  }
+  x.mark = i;
+}
+
+// Whether the nearest character from s[i] on (spaces and ambiguous characters passed over) is a
+// narrow letter or digit, on the same line and within the bytes at hand.
+bool westernahead(LineContext& x, const unsigned char* s, size_t i, size_t len) {
+  if (i >= x.aheadfrom && i <= x.aheadto && x.aheadto != 0) return x.aheadwestern;
+  size_t k = i;
+  bool western = false;
+  while (k < len) {
+    char32_t c;
+    int n = peek(s + k, len - k, c);
+    if (n == 0 || c == '\n') break;
+    if (!isspacechar(c) && !isambiguous(c)) {
+      western = isnarrowalnum(c);
+      break;
+    }
+    k += static_cast<size_t>(n);
+  }
+  x.aheadfrom = i;
+  x.aheadto = k;
+  x.aheadwestern = western;
+  return western;
+}
+
+// The internal code of the unit of the characters s[i] .. s[end - 1] (count of them), the first
+// being c.
+uint16_t unitcode(UserArea& a, const Tables& t, const unsigned char* s, size_t i, size_t end,
+                  size_t len, int count, char32_t c, DecodeNotes& notes) {
+  if (c < 0x80 && count == 1) return static_cast<uint16_t>(c);
+  uint16_t held = c < 0x80 ? static_cast<uint16_t>(c) : c < 0x10000 ? t.code[c] : 0;
+  bool mapped = held == 0 && ismapped(c);
+  bool ambiguous = (held >= 0x100 || mapped) && isambiguous(c);
+  bool narrow;
+  if (ambiguous) {
+    // A character CP932 sets wide, narrow in Western text.
+    switch (a.ambiguous) {
+      case AmbiguousWidth::Narrow:
+        narrow = true;
+        break;
+      case AmbiguousWidth::Wide:
+        narrow = false;
+        break;
+      default:
+        narrow = a.line.western || westernahead(a.line, s, end, len);
+    }
+  } else if (held != 0) {
+    narrow = held < 0x100;
+  } else if (mapped) {
+    narrow = charcolumns(c) < 2;  // of East Asian Width narrow: a terminal shows it so
+  } else if (c >= kPrivateFirst && c < kPrivateFirst + kUserCodes) {
+    narrow = false;  // CP932's own characters of its user-defined area
+  } else {
+    narrow = charcolumns(c) < 2 && !(isambiguous(c) && a.ambiguous == AmbiguousWidth::Wide);
+  }
+  if (count == 1 && held != 0 && (held < 0x100 || !narrow)) return held;
+  UnitForm form = UnitForm::Wide;
+  if (narrow) {
+    CharKind kind = charkind(c);
+    if (ambiguous) {
+      form = UnitForm::Word;  // joins the word it stands in like a letter
+    } else if (charcolumns(c) == 0) {
+      form = UnitForm::Zero;
+    } else if (kind == CharKind::Opening) {
+      form = UnitForm::Opening;
+    } else if (kind == CharKind::Closing) {
+      form = UnitForm::Closing;
+    } else {
+      form = UnitForm::Word;
+    }
+  }
+  std::string text;
+  if (count > 1) {
+    text.reserve(end - i + 1);
+    text += static_cast<char>('0' + static_cast<int>(form));
+    text.append(reinterpret_cast<const char*>(s + i), end - i);
+  }
+  return usercode(a, c, narrow ? c + kNarrowKey : c, text, form, notes);
+}
+
+// Folds a decoded unit whose first character is c into the line context.
+// A double-byte character of CP932 that is not ambiguous is Japanese text, found without a look
+// at the character's category.
+void passed(const Tables& t, LineContext& x, char32_t c, size_t end) {
+  x.mark = end;
+  if (c < 0x80) {
+    if (c == '\n') {
+      x.western = false;
+    } else if (c != ' ' && c != '\t') {
+      x.western = isnarrowalnum(c);
+    }
+    return;
+  }
+  if (c == 0x3000 || isambiguous(c)) return;
+  x.western = !(c < 0x10000 && t.code[c] >= 0x100) && isnarrowalnum(c);
+}
+
+// The end of the unit whose first character, c of n bytes, is at s[i]: the characters CP932
+// lacks that continue its grapheme cluster join it. 0 when the bytes at hand end right after it
+// while more follow, which may continue it.
+size_t unitend(const Tables& t, const unsigned char* s, size_t i, size_t len, bool more, char32_t c,
+               int n, int& count) {
+  size_t end = i + static_cast<size_t>(n);
+  count = 1;
+  if (end < len && s[end] < 0x80 && c < 0x80) return end;  // ASCII after ASCII: the usual case
+  ClusterState cs;
+  clusterbreak(cs, c);
+  while (end < len) {
+    char32_t next;
+    int m = peek(s + end, len - end, next);
+    if (m == 0) break;  // a cut character is a unit of its own, decoded when it is whole
+    if (next < 0x80 || (next < 0x10000 && t.code[next] != 0)) break;  // a unit of its own
+    if (clusterbreak(cs, next) || end + static_cast<size_t>(m) - i > kClusterBytes) break;
+    end += static_cast<size_t>(m);
+    count++;
+  }
+  if (end == len && more && end - i < kClusterBytes) return 0;
+  return end;
 }
 
 // Writes the UTF-8 form of a character at `to` and returns the end of it.
@@ -173,6 +349,30 @@ char* writeutf8(char* to, char32_t c) {
 
 }  // namespace
 
+uint16_t fontcode(const UserArea& area, uint16_t code, bool& exact) {
+  exact = true;
+  int user = userindex(code);
+  if (user < 0 || area.character.empty() || area.character[user] == 0) return code;
+  char32_t c = area.character[user];
+  bool single = area.cluster[user].empty();
+  if (single && c == kPrivateFirst + static_cast<char32_t>(user)) return code;
+  uint16_t own = c < 0x10000 ? tables().code[c] : 0;
+  if (single && own == 0) {
+    for (size_t i = 0; i < std::size(kMapped); i++) {
+      if (kMapped[i] == c) own = kMappedCodes[i];
+    }
+  }
+  if (single && own >= 0x100) return own;
+  exact = false;
+  return own >= 0x100 ? own : kGeta;
+}
+
+char32_t unitcharacter(const UserArea& area, uint16_t code) {
+  int user = userindex(code);
+  if (user < 0 || area.character.empty()) return 0;
+  return area.character[user];
+}
+
 bool havecp932() {
   return tables().ok;
 }
@@ -181,11 +381,15 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
                    size_t& used, size_t& made, DecodeNotes& notes) {
   const Tables& t = tables();
   const auto* s = reinterpret_cast<const unsigned char*>(from);
+  LineContext& x = area.line;
+  x.mark = 0;
+  x.aheadfrom = x.aheadto = 0;
   size_t i = 0;
   size_t n = 0;
   Decoded result = Decoded::All;
   while (i < len) {
-    if (s[i] < 0x80) {
+    // ASCII followed by ASCII, or by the end of the line, is one byte as it is.
+    if (s[i] < 0x80 && (i + 1 < len ? s[i + 1] < 0x80 : !more)) {
       if (n == room) {
         result = Decoded::Full;
         break;
@@ -193,16 +397,23 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
       to[n++] = static_cast<char>(s[i++]);
       continue;
     }
-    char32_t c = 0;
-    int length = sequence(s + i, len - i, c);
+    char32_t c = s[i];
+    int length = s[i] < 0x80 ? 1 : sequence(s + i, len - i, c);
     if (length == 0 && more) {
       result = Decoded::Short;
       break;
     }
     uint16_t k = kGeta;
+    size_t end = i + (length < 0 ? static_cast<size_t>(-length) : len - i);
     if (length > 0) {
-      k = c < 0x10000 ? t.code[c] : 0;
-      if (k == 0) k = usercode(area, c, notes);
+      int count = 1;
+      end = unitend(t, s, i, len, more, c, length, count);
+      if (end == 0) {
+        result = Decoded::Short;
+        break;
+      }
+      catchup(x, s, i);
+      k = unitcode(area, t, s, i, end, len, count, c, notes);
     }
     size_t width = k < 0x100 ? 1 : 2;
     if (n + width > room) {
@@ -212,16 +423,17 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
     if (width == 2) to[n++] = static_cast<char>(k >> 8);
     to[n++] = static_cast<char>(k & 0xFF);
     if (length <= 0) notes.invalid = true;
-    i += length > 0   ? static_cast<size_t>(length)
-         : length < 0 ? static_cast<size_t>(-length)
-                      : len - i;
+    if (length > 0) passed(t, x, c, end);
+    i = end;
   }
+  catchup(x, s, i);
   used = i;
   made = n;
   return result;
 }
 
 std::string decodetext(UserArea& area, const std::string& text, DecodeNotes& notes) {
+  area.line.western = false;
   std::string out(2 * text.size(), '\0');  // a byte grows to two at most, as the geta mark
   size_t used = 0;
   size_t made = 0;
@@ -253,6 +465,16 @@ void encodeutf8(const UserArea& area, const char* text, size_t len, std::string&
         bool given = !area.character.empty() && area.character[user] != 0;
         c = given ? area.character[user] : kPrivateFirst + static_cast<char32_t>(user);
         step = 2;
+        if (given && !area.cluster[user].empty()) {
+          const std::string& unit = area.cluster[user];
+          size_t at = static_cast<size_t>(to - out.data());
+          out.resize(out.size() + unit.size());
+          to = out.data() + at;
+          std::memcpy(to, unit.data(), unit.size());
+          to += unit.size();
+          i += step;
+          continue;
+        }
       } else if (t.unicode[k] != 0) {
         c = t.unicode[k];
         step = 2;

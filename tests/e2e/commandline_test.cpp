@@ -13,21 +13,26 @@
 #include "driver/entry.h"
 #include "e2e/runner.h"
 #include "testio.h"
+#include "text/unicode.h"
 
 namespace {
 
 using wemtest::Case;
+
+// --version names the Unicode version of the character data the program was built with.
+const std::string kVersion =
+    "wem 2.233\nUnicode " + std::string(wem::unicodeversion()) + " (utf8proc)\n";
 
 const std::string kNoSuchFlag = "wem 2.233: unnamed(0)(0)<>\ninput buffer: (0)<>\n";
 
 const Case kInfo[] = {
     {.name = "--version writes the banner on standard output",
      .args = {"--version"},
-     .out = "wem 2.233\n"},
+     .out = kVersion},
     {.name = "--version ends the run before the inputs are read",
      .args = {"--version", "nosuch.txt"},
      .in = "text\n",
-     .out = "wem 2.233\n"},
+     .out = kVersion},
     {.name = "an unknown flag before --version still ends the run",
      .args = {"-z", "--version"},
      .err = "error: no such flag -z\n" + kNoSuchFlag,

@@ -6,18 +6,29 @@
 // examples are UTF-8 and D is made from them. A document whose CP932 bytes do not come back from
 // UTF-8 unchanged (a byte CP932 does not use, or a character it has under two codes) has no UTF-8
 // form to speak of and is skipped; so is a run whose plain output is no CP932 text (bytes written
-// unchanged by .cw), for which there is no UTF-8 form to compare with.
+// unchanged by .cw), for which there is no UTF-8 form to compare with. So is a document where a
+// character of ambiguous width stands in Western text (next to a narrow letter or digit): -u sets
+// it narrow, one column as a UTF-8 terminal shows it, where Shift-JIS has it wide.
+//
+// Then generated mixed text (Latin with accents, curly quotes, Japanese, emoji, combining
+// marks), filled and justified at random line lengths: no user-perceived character is split
+// across lines, the characters come out in order with nothing lost, and every line's columns,
+// measured by the reference of e2e/unicoderef.h, are within the line length, and exactly the
+// line length on a justified line.
 #include <iconv.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "e2e/regresscase.h"
 #include "e2e/runner.h"
+#include "e2e/unicoderef.h"
 #include "testio.h"
 
 namespace {
@@ -145,6 +156,22 @@ Case withargs(Case c, const Way& way, bool u) {
   return c;
 }
 
+// True when the UTF-8 text has a CP932 character of ambiguous width in Western text.
+bool westernambiguous(const std::string& text) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::u32string line = wemtest::codepoints(text.substr(start, end - start));
+    std::vector<bool> w = wemtest::western(line);
+    for (size_t i = 0; i < line.size(); i++) {
+      if (w[i] && wemtest::cp932ambiguous(line[i])) return true;
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
 class Utf8Property : public ::testing::TestWithParam<Document> {};
 
 TEST_P(Utf8Property, SameDocumentInUtf8) {
@@ -161,6 +188,9 @@ TEST_P(Utf8Property, SameDocumentInUtf8) {
     name = *n;
     text = *t;
   }
+  bool western = westernambiguous(u.in);
+  for (const auto& [name, text] : u.files) western = western || westernambiguous(text);
+  if (western) GTEST_SKIP() << "an ambiguous character in Western text is narrow with -u only";
   int compared = 0;
   for (const Way& way : kWays) {
     SCOPED_TRACE(way.name);
@@ -188,5 +218,133 @@ INSTANTIATE_TEST_SUITE_P(Documents, Utf8Property, ::testing::ValuesIn(documents(
                          [](const ::testing::TestParamInfo<Document>& info) {
                            return testname(info.param.name);
                          });
+
+// Generated mixed text. Words of each kind, picked at random.
+const char* const kLatin[] = {
+    "the",
+    "owners",
+    "said",
+    "caf\xC3\xA9",
+    "r\xC3\xA9sum\xC3\xA9",
+    "Z\xC3\xBCrich",
+    "na\x69\xCC\x88ve",
+    "e\xCC\x81t\xC3\xA9",
+    "don\xE2\x80\x99t",
+    "we\xE2\x80\x99ll",
+    "\xE2\x80\x9CHello\xE2\x80\x9D",
+    "5\xC2\xB0"
+    "C",
+    "\xC2\xB1"
+    "2",
+    "3\xC3\x97"
+    "4",
+    "\xE2\x80\x94",
+    "a\xC3\xB1o.",
+    "\xC3\x86r\xC3\xB8",
+    "\xCE\xB1\xCE\xB2\xCE\xB3",
+};
+const char* const kJapanese[] = {
+    "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",              // 日本語
+    "\xE3\x81\xA7\xE3\x81\x99\xE3\x80\x82",              // です。
+    "\xE3\x80\x8C\xE5\xBC\x95\xE7\x94\xA8\xE3\x80\x8D",  // 「引用」
+    "\xE3\x80\x8C\xE2\x80\x9C\xE5\xBC\x95\xE7\x94\xA8\xE2\x80\x9D\xE3\x80\x8D",
+    "10\xE6\x99\x82\xE3\x80\x9C"
+    "18\xE6\x99\x82",                                                // 10時〜18時
+    "\xE3\x81\xA7\xE3\x81\x99\xE2\x80\x94\xE2\x80\x94\xE3\x81\x94",  // です——ご
+    "\xE8\xA6\x8B\xE3\x81\xA6\xE2\x80\xA6",                          // 見て…
+};
+const char* const kEmoji[] = {
+    "\xF0\x9F\x99\x82",                  // 🙂
+    "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",  // 👍 with a skin tone
+    "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",  // family
+    "\xF0\x9F\x87\xAF\xF0\x9F\x87\xB5",                                          // a flag
+};
+
+template <size_t n>
+const char* pick(std::mt19937& g, const char* const (&words)[n]) {
+  return words[std::uniform_int_distribution<size_t>(0, n - 1)(g)];
+}
+
+std::string mixedtext(std::mt19937& g) {
+  std::string doc;
+  int lines = std::uniform_int_distribution<int>(3, 8)(g);
+  for (int l = 0; l < lines; l++) {
+    int words = std::uniform_int_distribution<int>(2, 10)(g);
+    for (int w = 0; w < words; w++) {
+      int kind = std::uniform_int_distribution<int>(0, 9)(g);
+      if (w > 0) doc += " ";
+      doc += kind < 6 ? pick(g, kLatin) : kind < 9 ? pick(g, kJapanese) : pick(g, kEmoji);
+    }
+    doc += "\n";
+  }
+  return doc;
+}
+
+// The clusters of a text that are no spaces, line by line, each with whether it stands in
+// Western text on its line.
+struct Cluster {
+  std::u32string text;
+  bool western;
+};
+std::vector<std::vector<Cluster>> linesofclusters(const std::string& text) {
+  std::vector<std::vector<Cluster>> out;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::u32string line = wemtest::codepoints(text.substr(start, end - start));
+    std::vector<bool> w = wemtest::western(line);
+    out.emplace_back();
+    size_t at = 0;
+    for (const std::u32string& c : wemtest::clusters(line)) {
+      if (c != U" ") out.back().push_back({c, w[at]});
+      at += c.size();
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+TEST(Utf8Mixed, ClustersWholeInOrderAndLinesMeasured) {
+  std::mt19937 g(20261218);
+  for (int round = 0; round < 150; round++) {
+    std::string doc = mixedtext(g);
+    int ll = std::uniform_int_distribution<int>(12, 40)(g);
+    bool justify = std::uniform_int_distribution<int>(0, 1)(g) == 1;
+    SCOPED_TRACE("round " + std::to_string(round) + ", .ll " + std::to_string(ll) +
+                 (justify ? ", justified:\n" : ":\n") + doc);
+    Result r =
+        wemtest::runwem({"-u", "-t", justify ? "-ju" : "-nj", "-ll", std::to_string(ll)}, doc);
+    ASSERT_EQ(0, r.status);
+    ASSERT_EQ("", r.err);
+    std::vector<Cluster> in;
+    for (const auto& line : linesofclusters(doc)) in.insert(in.end(), line.begin(), line.end());
+    std::vector<std::vector<Cluster>> out = linesofclusters(r.out);
+    std::vector<std::string> text;
+    for (size_t at = 0; at < r.out.size();) {
+      size_t end = r.out.find('\n', at);
+      text.push_back(r.out.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(text.size(), out.size());
+    size_t next = 0;
+    for (size_t l = 0; l < out.size(); l++) {
+      // Spaces are one column each; a cluster has the columns of its first character, an
+      // ambiguous one as the line it was written on decides.
+      int columns = static_cast<int>(std::count(text[l].begin(), text[l].end(), ' '));
+      for (const Cluster& c : out[l]) {
+        ASSERT_LT(next, in.size()) << "more characters out than in";
+        ASSERT_EQ(wemtest::utf8text(in[next].text), wemtest::utf8text(c.text))
+            << "output line " << l << " holds a cut or changed character";
+        columns += wemtest::clustercolumns(c.text, in[next].western);
+        next++;
+      }
+      EXPECT_LE(columns, ll) << "output line " << l;
+      bool gap = text[l].find(' ', text[l].find_first_not_of(' ')) != std::string::npos;
+      if (justify && gap && l + 1 < out.size()) EXPECT_EQ(ll, columns) << "output line " << l;
+    }
+    EXPECT_EQ(in.size(), next) << "characters lost";
+  }
+}
 
 }  // namespace

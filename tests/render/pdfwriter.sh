@@ -77,10 +77,13 @@ run "$work/japanese.pdf" "$wem" -u -T pdf "$src/examples/japanese.txt"
 run "$work/japanese.plain" "$wem" -u "$src/examples/japanese.txt"
 pdf japanese "$work/japanese.pdf" 3 "$work/japanese.plain" utf-8
 
-# Accented Latin, curly quotes, Greek, an emoji, Japanese: every character comes back from the
-# file; the emoji, which no font has, is drawn as the geta mark with one warning.
+# Accented Latin, curly quotes, Greek, letters with combining accents, an emoji, Japanese: every
+# character comes back from the file, in the columns of the plain output (a narrow character set
+# wide would push the end of the second line off the page); the emoji, which no font has, is
+# drawn as the geta mark with one warning.
 printf '%s\n' 'Café, naïve façade, Ærøskøbing, Łódź, crème brûlée.' \
   '“Curly quotes” and ‘single’ ones — with a dash.' 'Greek: Αλφάβητο, ελληνικά, λόγος.' \
+  $'Combining: cafe\xCC\x81, nai\xCC\x88ve.' \
   'Emoji: 😀 twice 😀 here.' '日本語の文、「かぎ括弧」付き。' >"$work/accents.doc"
 "$wem" -u -T pdf "$work/accents.doc" >"$work/accents.pdf" 2>"$work/accents.err"
 expect "accents: warnings" "warning: no font has the character U+1F600; it is drawn as U+3013." \

@@ -1,6 +1,7 @@
 // Drawing one line of a page: its glyphs set on the column grid in runs of one font and scale,
 // each glyph moved to its column by the offsets of TJ; rules, underlines and links around the
 // cells that carry them; upper-line cells raised half a line.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -186,9 +187,49 @@ struct Setter {
   }
 };
 
+// The characters after the first of a unit of several (-u: a letter and its accents, an emoji
+// and its modifiers), drawn over the first where the first's font has them as marks of no
+// advance; the others are left out, with one warning each.
+void drawmarks(Run& r, Doc& d, Setter& set, uint16_t code, const Style& s, double x) {
+  int i = userindex(code);
+  const UserArea& a = r.edges.area;
+  if (i < 0 || static_cast<size_t>(i) >= a.cluster.size()) return;
+  const std::string& u = a.cluster[static_cast<size_t>(i)];
+  const auto* p = reinterpret_cast<const unsigned char*>(u.data());
+  const auto* end = p + u.size();
+  bool first = true;
+  while (p < end) {
+    int n = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+    if (end - p <= n) return;
+    char32_t c = n == 0 ? *p : *p & (0x3F >> n);
+    for (int k = 1; k <= n; k++) c = c << 6 | (p[k] & 0x3F);
+    p += n + 1;
+    if (first) {
+      first = false;
+      continue;
+    }
+    uint16_t gid = d.fonts.lookup(r, s.role, c);
+    if (gid != 0 && d.fonts.advance(r, s.role, gid) == 0) {
+      set.put(d.fonts.use(s.role, gid, c), s, x);
+    } else if (std::find(d.warned.begin(), d.warned.end(), c) == d.warned.end()) {
+      d.warned.push_back(c);
+      plainf(r, Level::Warning,
+             "warning: no font has the character U+%04X as a mark; it is left out.\n",
+             static_cast<unsigned>(c));
+    }
+  }
+}
+
+// True for a double-byte code set as a double-byte character: every code but the units of the
+// user-defined area that -u sets narrow.
+bool widecode(const Run& r, uint16_t code) {
+  const char pair[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  return code > 0xFF && pairform(r.edges.area, pair) == UnitForm::Wide;
+}
+
 // The horizontal scale of a cell drawn in a font: the single-byte font is set 6 points wide,
 // the Japanese fonts at their own width (a double-byte cell is two columns); double width
-// doubles it, narrow halves a double-byte cell.
+// doubles it, narrow halves a double-byte character.
 double scaleof(Run& r, Doc& d, Role role, const Cell& c) {
   bool mono = role == kMono || role == kMonoBold;
   if (mono && d.monoscale == 0) {
@@ -197,7 +238,7 @@ double scaleof(Run& r, Doc& d, Role role, const Cell& c) {
   }
   double s = mono ? d.monoscale : 1;
   if (c.attr & kAttrWide) s *= 2;
-  if (c.code > 0xFF && (c.attr & kAttrNarrow)) s /= 2;
+  if ((c.attr & kAttrNarrow) && widecode(r, c.code)) s /= 2;
   return s;
 }
 
@@ -278,6 +319,7 @@ void drawline(Run& r, Doc& d) {
     if (width < room - 0.01 && c.code > 0xFF && (gl.role == kMono || gl.role == kMonoBold))
       at += (room - width) / 2;  // a single-byte glyph in a double-byte cell stands in its middle
     set.put(gl, s, at);
+    if (c.code > 0xFF) drawmarks(r, d, set, c.code, s, at + width);
   }
   set.close();
   if (!d.cells.empty()) {

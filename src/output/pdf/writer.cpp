@@ -35,8 +35,15 @@ void line(Run& r, Doc& d) {
   d.col = 0;
 }
 
-int32_t widthof(uint16_t code, uint32_t a) {
+// Columns of a cell as the formatter counted them: a unit of the user-defined area set narrow
+// (-u) is counted as single-byte characters of its columns.
+int32_t widthof(const UserArea& area, const char* p, uint16_t code, uint32_t a) {
   if (code > 0xFF) {
+    UnitForm f = pairform(area, p);
+    if (f != UnitForm::Wide) {
+      int32_t n = formcolumns(f);
+      return (a & kAttrWide) && !(a & kAttrNarrow) ? 2 * n : n;
+    }
     if (a & kAttrWide) return 4;
     return (a & kAttrNarrow) ? 1 : 2;
   }
@@ -91,13 +98,15 @@ void pdftext(Run& r, const char* text) {
       continue;
     }
     uint16_t code = c;
+    int32_t w;
     if (isleadbyte(c) && p[1] != '\0') {
       code = static_cast<uint16_t>(c << 8 | static_cast<unsigned char>(p[1]));
+      w = widthof(r.edges.area, p, code, d.attr);
       p += 2;
     } else {
+      w = widthof(r.edges.area, p, code, d.attr);
       p++;
     }
-    int32_t w = widthof(code, d.attr);
     d.cells.push_back({code, d.col, w, d.attr, d.high});
     d.col += w;
   }
