@@ -17,8 +17,7 @@ constexpr int32_t kMacroStoreCapacity = 40000;
 
 // Stream layer and store. A write to a plain stream that fails gives -1 and leaves the stream's
 // error indication set; a write to a work file that fails (when it is made or when it is
-// flushed) ends the run with "file write error." ("contents file write error." for the
-// contents buffer).
+// flushed) ends the run with "file write error.", or with the message worknote gave the buffer.
 // Where workseek counts the offset from, as for fseek; an end ignores it in a buffer in memory.
 enum : int { kSeekStart = 0, kSeekCurrent = 1, kSeekEnd = 2 };
 Stream workcreate(Run& r, int32_t capacity);
@@ -34,6 +33,9 @@ long worktell(Run& r, Stream handle);
 bool workerror(Run& r, Stream handle);  // error indication of a plain stream
 void workflush(Run& r, Stream handle);  // flush a plain stream
 WorkBuffer* workfind(Run& r, Stream handle);
+// Gives the buffer of a handle a message of its own for a failed write of its work file, in
+// place of the buffer noted before (one at a time): the contents store says so by its message.
+void worknote(Run& r, Stream handle, const char* failure);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);
 // The stream through which an input is read as a document: the input itself when it can be

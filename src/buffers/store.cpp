@@ -214,6 +214,11 @@ WorkBuffer* workfind(Run& r, Stream handle) {
   return it->second->number == -1 ? nullptr : it->second;
 }
 
+void worknote(Run& r, Stream handle, const char* failure) {
+  r.store.noted = handle;
+  r.store.failure = failure;
+}
+
 Stream workbynumber(Run& r, int32_t number) {
   if (number < 1) return Stream{};
   for (WorkBuffer* b = r.store.list; b != nullptr; b = b->next) {

@@ -30,8 +30,8 @@ Target target(Run& r, Stream h) {
 // A write to a work file that fails loses buffer content that the run will read back: the run
 // cannot go on as if it had been made, so it ends here, however deep the writer sits.
 [[noreturn]] void writefailed(Run& r, Stream h) {
-  bool contents = h.id != 0 && h == r.dispatch.contents;
-  fatal(r, contents ? "contents file write error." : "file write error.", 1);
+  bool noted = h.id != 0 && h == r.store.noted;
+  fatal(r, noted ? r.store.failure : "file write error.", 1);
 }
 
 // Writes still held in the work file's stream buffer go out before it is positioned, so that

@@ -4,7 +4,6 @@
 // collected so far, and .tc the whole document's, as the pass before recorded them.
 #include <cstring>
 
-#include "buffers/buffers.h"
 #include "commands/commands.h"
 #include "format/format.h"
 
@@ -39,8 +38,7 @@ void cmdip(Run& r, FormatEnv* env, char*) {
 
 // The contents store is made at the first .(t; .tp replaces it with an empty one.
 void cmdopencontents(Run& r, FormatEnv* env, char*) {
-  if (!r.dispatch.contents) r.dispatch.contents = workcreate(r, kBufferCapacity);
-  env->mode |= kModeContents;
+  opencontents(r, env);
 }
 
 void cmdclosecontents(Run&, FormatEnv* env, char*) {

@@ -34,7 +34,6 @@ void cmdde(Run& r, FormatEnv* env, char* arg) {
     report(r, Level::Error, ".de : macro name must be specified.");
     return;
   }
-  if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, kMacroStoreCapacity);
   defmacro(r, env, arg);
 }
 

@@ -235,14 +235,15 @@ struct Environments {
   int32_t live = 0;
 };
 
-// Settings owned by the dispatcher, and the buffers it creates.
+// Settings owned by the dispatcher, and the stores of the macros and the contents, which their
+// subsystems create.
 struct Dispatch {
   char cc = '.';  // control character
   // The join character: one byte, or a double-byte pair.
   std::array<char, 2> joinchar{'|', '\0'};
   char* exceptions = nullptr;  // sentence exception list: " words ", or none
   Stream macrostore;           // created at the first .de
-  Stream contents;             // created at the first .(t
+  Stream contents;             // created at the first .(t (format/contents.cpp)
   int depth = 0;               // nesting of runs, commands and hooks, against kMaxDepth
 };
 
@@ -309,6 +310,8 @@ struct WorkStore {
   int32_t disk = 0;
   uint32_t nextid = 1;
   std::map<uint32_t, WorkBuffer*> byid;
+  Stream noted;                   // the buffer whose failed writes end the run with `failure`
+  const char* failure = nullptr;  // (see worknote)
 };
 
 // A file source read ahead: read in UTF-8, what has been read of its current line and not yet

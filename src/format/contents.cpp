@@ -58,7 +58,18 @@ void setcontents(Run& r, FormatEnv* env) {
   std::memcpy(out + len, suffix, static_cast<size_t>(slen) + 1);
 }
 
+// A new, empty contents store; a failed write of it says which store failed.
+void newstore(Run& r) {
+  r.dispatch.contents = workcreate(r, kBufferCapacity);
+  worknote(r, r.dispatch.contents, "contents file write error.");
+}
+
 }  // namespace
+
+void opencontents(Run& r, FormatEnv* env) {
+  if (!r.dispatch.contents) newstore(r);
+  env->mode |= kModeContents;
+}
 
 // Records a text line of an environment under contents capture. Capture switched on through the
 // mode word before any `.(t` finds no store yet and makes one.
@@ -75,7 +86,7 @@ void recordcontents(Run& r, FormatEnv* env) {
   size_t fit = fitchars(line, std::strlen(line), std::min(take, room), Whole::Pairs);
   std::memcpy(end, line, fit);
   std::memcpy(end + fit, " \n", 3);
-  if (!workfind(r, r.dispatch.contents)) r.dispatch.contents = workcreate(r, kBufferCapacity);
+  if (!workfind(r, r.dispatch.contents)) newstore(r);
   if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
   if (r.pdf) pdfentry(r, line);
   r.passes.made += out;  // for .tc, should the document be read again
@@ -109,7 +120,7 @@ void putcontents(Run& r, FormatEnv* env) {
   }
   workrelease(r, store);
   // A `.tp` run by a hook while this one wrote has already replaced the store.
-  if (r.dispatch.contents == store) r.dispatch.contents = workcreate(r, kBufferCapacity);
+  if (r.dispatch.contents == store) newstore(r);
 }
 
 // Copies the text cell by cell while counting columns; the destination needs columns + 1 bytes.

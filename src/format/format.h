@@ -71,6 +71,7 @@ int pagereference(char* dest, int32_t object, int32_t page, bool aligned);
 // .ix and .ik: the text up to its line feed, sorted by the key's (none: by the text).
 void addindex(Run& r, const char* text, const char* key, int32_t page);
 void putindex(Run& r, FormatEnv* env, const Index& index);  // .ip
+void opencontents(Run& r, FormatEnv* env);                  // .(t, making the store at the first
 void recordcontents(Run& r, FormatEnv* env);                // a text line under .(t
 void putcontents(Run& r, FormatEnv* env);                   // .tp
 // .tc: writes contents records kept in a string (one a line, as the store holds them) as .tp

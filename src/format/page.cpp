@@ -102,21 +102,12 @@ void writebody(Run& r, FormatEnv* env) {
 void pageend(Run& r, FormatEnv* env) {
   if (env != r.envs.top) return;
   if (r.pdf) pdfpageend(r, env->pn);
-  if ((r.dev.outcode & kOutPdf) && (env->mode & kModeDevice)) {
-    if (!(env->mode & kModeCapture)) {
-      endpdftext(r, env, r.io.out);
-    } else if (workfind(r, r.io.pagebuf)) {
-      env->mode &= ~kModeCapture;
-      putline(r, env, "ET\n", r.io.pagebuf);
-      env->mode |= kModeCapture;
-    }
-    r.dev.pdfmode = kPdfClosed;
-    r.dev.pdfkj = kPdfNoFont;
-  }
+  endpdfpage(r, env);
   if (env->mode & kModeCapture) {
-    env->mode &= ~kModeCapture;
-    callhook(r, env, "FF", nullptr);
-    env->mode |= kModeCapture;
+    {
+      CaptureOff off(r);
+      callhook(r, env, "FF", nullptr);
+    }
     workrelease(r, r.io.pagebuf);
     r.io.pagebuf = Stream{};
   }

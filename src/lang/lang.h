@@ -87,6 +87,9 @@ int wordnumber(char* dest, int32_t value, bool capitalised);
 int32_t numarg(Run& r, int32_t* target, const char* text);
 // The local date of the run: SOURCE_DATE_EPOCH when set, else the clock.
 bool rundate(std::tm* tm);
+// A date as .dy writes it, a line ending in a newline (kLineSize bytes): style 2 the era date in
+// Shift-JIS, style 3 "Mon. D YYYY", any other the standard 24-character date text.
+void dateline(char* line, int style, const std::tm& tm);
 // The value of SOURCE_DATE_EPOCH when it is set but gives no date (not a decimal number of
 // seconds since 1970, or beyond the year 9999); none otherwise.
 const char* badepoch();

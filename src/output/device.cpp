@@ -365,9 +365,16 @@ int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl) {
   return dbl ? putdouble(o, text, dbl) : putsingle(o, text, dbl);
 }
 
-void endpdftext(Run& r, FormatEnv* env, Stream stream) {
-  Out o(r, stream, env);
-  endtext(o, "> Tj %%5\n");
+void endpdfpage(Run& r, FormatEnv* env) {
+  if (!(r.dev.outcode & kOutPdf) || !(env->mode & kModeDevice)) return;
+  if (!(env->mode & kModeCapture)) {
+    Out o(r, r.io.out, env);
+    endtext(o, "> Tj %%5\n");
+  } else if (workfind(r, r.io.pagebuf)) {
+    workputs(r, "ET\n", r.io.pagebuf);
+  }
+  r.dev.pdfmode = kPdfClosed;
+  r.dev.pdfkj = kPdfNoFont;
 }
 
 }  // namespace wem

@@ -12,14 +12,26 @@ namespace wem {
 
 // Page buffer and output stream.
 int putline(Run& r, FormatEnv* env, const char* text, Stream stream);
+// Turns page capture off on the top-level environment for as long as it lives, so that what is
+// written meanwhile (a page being rendered into the page buffer, the "FF" hook handed that
+// buffer) goes to the stream it is given; capture is on again however that ends.
+struct CaptureOff {
+  Run& r;
+  explicit CaptureOff(Run& run);
+  ~CaptureOff();
+  CaptureOff(const CaptureOff&) = delete;
+  CaptureOff& operator=(const CaptureOff&) = delete;
+};
 void printline(Run& r, FormatEnv* env, const char* line, Stream stream);
 uint32_t lineattr(const char* line);
 
 // Device writer.
 int fputks(Run& r, FormatEnv* env, const char* text, Stream stream, int dbl);
 void devmacro(Run& r, FormatEnv* env, Stream stream, const char* name, const char* arg);
-// Ends an open PDF text object at a page end, as a form feed does, without counting a page.
-void endpdftext(Run& r, FormatEnv* env, Stream stream);
+// The end of a page of the top-level environment under the PDF output code: its open text
+// object is ended on the output stream, as a form feed does, without counting a page; a captured
+// page gets its "ET" in the page buffer. The next page starts with no text object and no font.
+void endpdfpage(Run& r, FormatEnv* env);
 // True when the writer puts text on the stream as it is, as plain bytes or printer text: the
 // device bit off, or on without JIS, fixed two-byte, PostScript or PDF. Such text is what -u
 // writes in UTF-8.

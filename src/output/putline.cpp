@@ -14,19 +14,14 @@
 namespace wem {
 namespace {
 
-// Swaps the output stream for the page buffer and turns page capture off for one rendering;
-// both are put back however the rendering ends.
+// Swaps the output stream for the page buffer, with page capture off, for one rendering; both
+// are put back however the rendering ends.
 struct CaptureGuard {
   Run& r;
   Stream saved;
-  CaptureGuard(Run& run, Stream pagebuf) : r(run), saved(run.io.out) {
-    r.io.out = pagebuf;
-    r.envs.top->mode &= ~static_cast<uint32_t>(kModeCapture);
-  }
-  ~CaptureGuard() {
-    r.envs.top->mode |= kModeCapture;
-    r.io.out = saved;
-  }
+  CaptureGuard(Run& run, Stream pagebuf) : r(run), saved(run.io.out) { r.io.out = pagebuf; }
+  ~CaptureGuard() { r.io.out = saved; }
+  CaptureOff off{r};
   CaptureGuard(const CaptureGuard&) = delete;
   CaptureGuard& operator=(const CaptureGuard&) = delete;
 };
@@ -60,6 +55,14 @@ int putraw(Run& r, const char* text, Stream stream, bool utf8) {
 }
 
 }  // namespace
+
+CaptureOff::CaptureOff(Run& run) : r(run) {
+  r.envs.top->mode &= ~static_cast<uint32_t>(kModeCapture);
+}
+
+CaptureOff::~CaptureOff() {
+  r.envs.top->mode |= kModeCapture;
+}
 
 uint32_t lineattr(const char* line) {
   if (std::strchr(line, '\v') == nullptr) return 0;  // most lines: found at memory speed

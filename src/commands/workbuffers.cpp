@@ -2,7 +2,6 @@
 // counting lines and taking the position of a buffer, and the name words and reports that all
 // buffer commands share.
 #include "buffers/buffers.h"
-
 #include "commands/commands.h"
 #include "commands/internal.h"
 #include "core/core.h"
