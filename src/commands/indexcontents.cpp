@@ -33,7 +33,7 @@ void cmdik(Run& r, FormatEnv*, char* arg) {
 // Once .tc has made a later pass hold its output back, the index is the pass before's, whole.
 void cmdip(Run& r, FormatEnv* env, char*) {
   bool given = r.passes.held && r.passes.number > 1;
-  putindex(r, env, given ? r.passes.givenindex : r.index);
+  putindex(r, env, given ? r.passes.givenindex.get() : r.index.get());
 }
 
 // The contents store is made at the first .(t; .tp replaces it with an empty one.

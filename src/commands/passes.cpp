@@ -9,6 +9,7 @@
 
 #include "commands/commands.h"
 #include "core/core.h"
+#include "format/format.h"
 
 namespace wem {
 namespace {
@@ -96,7 +97,7 @@ void endpass(Run& r, bool failed) {
   p.held = false;
   r.io.out = p.realout;
   r.io.diag = p.realdiag;
-  bool settled = p.made == p.given && r.index.entries == p.givenindex.entries;
+  bool settled = p.made == p.given && sameindex(r.index.get(), p.givenindex.get());
   if (!failed && !settled && p.number < kMaxPasses) {
     p.again = true;
     return;

@@ -1,7 +1,8 @@
 // The run state: every value that lives for one run of the formatter, grouped by the subsystem
 // that owns it. A fresh Run is made for every call of the entry point, so tests and fuzzers can
 // format many documents in one process. The records shared between subsystems (tokens,
-// environments, sources, macros, variables, work buffers) are defined here as plain structs.
+// environments, sources, variables, work buffers) are defined here as plain structs; the state
+// that one subsystem alone reads is only named here (see Private).
 #pragma once
 
 #include <array>
@@ -32,8 +33,6 @@ constexpr int kLineSize = 1025;
 constexpr int kLineRoom = 1024;
 // Bucket count of the macro and variable tables.
 constexpr int kBuckets = 503;
-// Entries of each expression stack.
-constexpr int kStackSize = 100;
 // Macro argument vector: the whole argument text and up to 19 arguments.
 constexpr int kArgCount = 20;
 // Nesting of sources, blocks, hooks and command re-entry beyond which a run is stopped.
@@ -157,13 +156,6 @@ struct Source {
   long body;    // a macro body's start in the macro store; -1 for every other source
 };
 
-struct Macro {
-  Macro* next;
-  char* name;
-  long bodystart;
-  long bodyend;
-};
-
 // `lastio` of a work buffer: the last transfer on its work file since the file was positioned.
 enum : int8_t { kIoNone = 0, kIoRead = 1, kIoWrite = 2 };
 
@@ -235,40 +227,20 @@ struct Environments {
   int32_t live = 0;
 };
 
-// Settings owned by the dispatcher, and the stores of the macros and the contents, which their
-// subsystems create.
+// Settings owned by the dispatcher, and the contents store, which the contents feature creates.
 struct Dispatch {
   char cc = '.';  // control character
   // The join character: one byte, or a double-byte pair.
   std::array<char, 2> joinchar{'|', '\0'};
   char* exceptions = nullptr;  // sentence exception list: " words ", or none
-  Stream macrostore;           // created at the first .de
   Stream contents;             // created at the first .(t (format/contents.cpp)
   int depth = 0;               // nesting of runs, commands and hooks, against kMaxDepth
-};
-
-struct MacroTable {
-  Macro* buckets[kBuckets] = {};
 };
 
 // Global variables, and the page assembly setting `it` (the output settings are the device's).
 struct VariableTable {
   Variable* buckets[kBuckets] = {};
   int32_t it = 0;
-};
-
-struct ValueEntry {
-  char* name;  // variable reference, or none for a constant
-  int32_t value;
-};
-
-// The expression evaluator's stacks; they persist between evaluations.
-struct Evaluator {
-  ValueEntry* values = nullptr;  // kStackSize entries
-  int nvalues = 0;
-  int32_t* ops = nullptr;  // kStackSize entries
-  int nops = 0;
-  const char* scan = nullptr;
 };
 
 struct Tokenizer {
@@ -282,24 +254,19 @@ struct PageState {
   char* title[3] = {};  // kLineSize bytes each
 };
 
-struct PageRecord {
-  int32_t page;
-  int32_t object;
-  bool operator==(const PageRecord&) const = default;
+// State that one subsystem owns and no other reads: named here, defined in the owner's folder
+// and reached only through the owner's functions, which make it at their first need (the
+// evaluator's at start-up). The run gives it back through Private.
+struct Evaluator;   // the expression evaluator's stacks (lang/evalexpr.cpp)
+struct MacroTable;  // the macros and the store of their bodies (lang/macros.cpp)
+struct Index;       // the index (format/index.cpp); none is an empty index
+struct Private {
+  void operator()(Evaluator* e) const;
+  void operator()(MacroTable* t) const;
+  void operator()(Index* i) const;
 };
-
-// An index entry: the text written, and its pages in the order entered.
-struct IndexEntry {
-  std::string text;
-  std::vector<PageRecord> pages;
-  bool operator==(const IndexEntry&) const = default;
-};
-
-// The index, ordered by each entry's sort bytes: the text itself for a plain .ix; the sort key
-// (an .ik key, or the text), a zero byte and the text, folded to lower case under `ixfold`.
-struct Index {
-  std::map<std::string, IndexEntry> entries;
-};
+template <typename T>
+using PrivateTo = std::unique_ptr<T, Private>;
 
 struct WorkStore {
   WorkBuffer* list = nullptr;
@@ -357,15 +324,15 @@ struct Edges {
 // others discard it. From there on each pass holds its output and its messages back; the last
 // pass writes them.
 struct Passes {
-  int32_t number = 1;    // this pass, from 1
-  bool active = false;   // .tc has asked for passes in this run
-  bool held = false;     // this pass holds its output and messages back from here on
-  bool again = false;    // the run ended unsettled: another pass is to come
-  long inputstart = -1;  // where standard input began, -1 when it cannot be read again
-  std::string made;      // every contents record of this pass, in order
-  std::string given;     // the contents records of the pass before
-  Index givenindex;      // and its index
-  Stream realout;        // the output stream, while the pass holds its output back
+  int32_t number = 1;           // this pass, from 1
+  bool active = false;          // .tc has asked for passes in this run
+  bool held = false;            // this pass holds its output and messages back from here on
+  bool again = false;           // the run ended unsettled: another pass is to come
+  long inputstart = -1;         // where standard input began, -1 when it cannot be read again
+  std::string made;             // every contents record of this pass, in order
+  std::string given;            // the contents records of the pass before
+  PrivateTo<Index> givenindex;  // and its index
+  Stream realout;               // the output stream, while the pass holds its output back
   std::FILE* realdiag = nullptr;
   std::FILE* discard = nullptr;  // output before .tc in the passes after the first
   std::FILE* spool = nullptr;    // the output held back
@@ -402,12 +369,12 @@ struct Run {
   SourceStack sources;
   Environments envs;
   Dispatch dispatch;
-  MacroTable macros;
+  PrivateTo<MacroTable> macros;
   VariableTable vars;
-  Evaluator eval;
+  PrivateTo<Evaluator> eval;
   Tokenizer tok;
   PageState page;
-  Index index;
+  PrivateTo<Index> index;
   WorkStore store;
   Device dev;
   Edges edges;

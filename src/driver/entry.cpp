@@ -181,7 +181,7 @@ struct Carry {
   int32_t number = 1;
   long inputstart = -1;
   std::string records;
-  Index index;
+  PrivateTo<Index> index;
   int worst = 0;
 };
 

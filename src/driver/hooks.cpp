@@ -84,7 +84,7 @@ class HookState {
 
 int callhook(Run& r, FormatEnv* env, const char* name, const char* arg) {
   DepthGuard guard(r);
-  if (!findmacro(r, name)) return -1;  // most hooks are left undefined: nothing to put aside
+  if (!ismacro(r, name)) return -1;  // most hooks are left undefined: nothing to put aside
   HookState state(r, env);
   return callmacro(r, env, name, arg);
 }

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "commands/commands.h"
 #include "core/core.h"
+#include "lang/lang.h"
 
 namespace wem {
 namespace {
@@ -53,8 +55,7 @@ std::string meant(Run& r, const char* word) {
   std::string name = word;
   std::vector<std::string> known;
   for (size_t i = 0; commandname(i) != nullptr; i++) known.emplace_back(commandname(i));
-  for (Macro* head : r.macros.buckets)
-    for (Macro* m = head; m != nullptr; m = m->next) known.emplace_back(m->name);
+  for (std::string& m : macronames(r)) known.push_back(std::move(m));
   std::sort(known.begin(), known.end());
   known.erase(std::unique(known.begin(), known.end()), known.end());
   for (const std::string& k : known)

@@ -70,7 +70,8 @@ constexpr int kReferenceSize = 40;
 int pagereference(char* dest, int32_t object, int32_t page, bool aligned);
 // .ix and .ik: the text up to its line feed, sorted by the key's (none: by the text).
 void addindex(Run& r, const char* text, const char* key, int32_t page);
-void putindex(Run& r, FormatEnv* env, const Index& index);  // .ip
+void putindex(Run& r, FormatEnv* env, const Index* index);  // .ip
+bool sameindex(const Index* a, const Index* b);             // the same entries with the same pages
 void opencontents(Run& r, FormatEnv* env);                  // .(t, making the store at the first
 void recordcontents(Run& r, FormatEnv* env);                // a text line under .(t
 void putcontents(Run& r, FormatEnv* env);                   // .tp

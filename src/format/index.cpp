@@ -7,6 +7,7 @@
 // under a sort key of its own, such as the reading of a Japanese term.
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,30 @@
 #include "text/bytes.h"
 
 namespace wem {
+
+struct PageRecord {
+  int32_t page;
+  int32_t object;
+  bool operator==(const PageRecord&) const = default;
+};
+
+// An index entry: the text written, and its pages in the order entered.
+struct IndexEntry {
+  std::string text;
+  std::vector<PageRecord> pages;
+  bool operator==(const IndexEntry&) const = default;
+};
+
+// The index, ordered by each entry's sort bytes: the text itself for a plain .ix; the sort key
+// (an .ik key, or the text), a zero byte and the text, folded to lower case under `ixfold`.
+struct Index {
+  std::map<std::string, IndexEntry> entries;
+};
+
+void Private::operator()(Index* i) const {
+  delete i;
+}
+
 namespace {
 
 // The entry's line: its text, then for each page a space and the page number in a reference
@@ -92,19 +117,26 @@ void addindex(Run& r, const char* text, const char* key, int32_t page) {
     order = sortkey + '\0' + entry;
     if (getvar(r, "ixfold") != 0) order = folded(order);
   }
-  IndexEntry& e = r.index.entries[order];
+  if (!r.index) r.index.reset(new Index);
+  IndexEntry& e = r.index->entries[order];
   if (e.pages.empty()) e.text = entry;
   if (e.pages.empty() || e.pages.back().page != page) e.pages.push_back({page, r.dev.pdfobjno});
 }
 
 // Hooks run by page assembly may enter further texts while the index is written; the ordered
 // map keeps its iterators valid across such insertions.
-void putindex(Run& r, FormatEnv* env, const Index& index) {
+void putindex(Run& r, FormatEnv* env, const Index* index) {
   int32_t dotsto = getvar(r, "ixdots") != 0 ? env->ll : 0;
-  for (const auto& [order, entry] : index.entries) {
+  if (index == nullptr) return;
+  for (const auto& [order, entry] : index->entries) {
     setentry(env->out, entry, dotsto, unitsof(r));
     putbuf(r, env);
   }
+}
+
+bool sameindex(const Index* a, const Index* b) {
+  static const Index none;
+  return (a != nullptr ? *a : none).entries == (b != nullptr ? *b : none).entries;
 }
 
 }  // namespace wem

@@ -11,6 +11,25 @@
 #include "text/bytes.h"
 
 namespace wem {
+
+struct ValueEntry {
+  char* name;  // variable reference, or none for a constant
+  int32_t value;
+};
+
+// The stacks persist between evaluations (see evalexpr).
+struct Evaluator {
+  ValueEntry* values = nullptr;  // kStackSize entries
+  int nvalues = 0;
+  int32_t* ops = nullptr;  // kStackSize entries
+  int nops = 0;
+  const char* scan = nullptr;
+};
+
+void Private::operator()(Evaluator* e) const {
+  delete e;
+}
+
 namespace {
 
 // Token codes; an operator's precedence class is |code| / 10.
@@ -72,16 +91,16 @@ bool isword(int c) {
 // Scans the next token; a text restarts the scan there. A constant's or name's characters are
 // left in buf (kLineSize bytes; longer runs are cut there but consumed whole).
 int32_t gettoken(Run& r, char* buf, const char* text) {
-  if (text != nullptr) r.eval.scan = text;
-  const char* p = r.eval.scan;
+  if (text != nullptr) r.eval->scan = text;
+  const char* p = r.eval->scan;
   buf[0] = '\0';
   while (*p == ' ' || *p == '\t') p++;
-  r.eval.scan = p;
+  r.eval->scan = p;
   if (*p == '\0' || *p == '\n') return kEnd;
   for (const Operator& op : kOperators) {
     size_t n = std::strlen(op.text);
     if (std::strncmp(p, op.text, n) == 0) {
-      r.eval.scan = p + n;
+      r.eval->scan = p + n;
       return op.code;
     }
   }
@@ -91,7 +110,7 @@ int32_t gettoken(Run& r, char* buf, const char* text) {
     n++;
   }
   buf[n < kLineRoom ? n : kLineRoom] = '\0';
-  r.eval.scan = p + n;
+  r.eval->scan = p + n;
   if (n == 0) return kEnd;
   return (buf[0] >= '0' && buf[0] <= '9') ? kConst : kName;
 }
@@ -104,20 +123,20 @@ int32_t constvalue(const char* s) {
 }
 
 void pushv(Run& r, int32_t value) {
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   if (e.nvalues >= kStackSize) fatal(r, "evalexpr pushv() stack overflow.", 1);
   e.values[e.nvalues++] = ValueEntry{nullptr, value};
 }
 
 void pushvn(Run& r, const char* name) {
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   if (e.nvalues >= kStackSize) fatal(r, "evalexpr pushvn() stack overflow.", 1);
   e.values[e.nvalues++] = ValueEntry{savestr(r, name), 0};
 }
 
 // Pops the top value; a variable reference is read now and its name released.
 int32_t popv(Run& r) {
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   if (e.nvalues <= 0) {
     report(r, Level::Error, "evalexpr popv() stack underflow.");
     return 0;
@@ -130,13 +149,13 @@ int32_t popv(Run& r) {
 }
 
 void pusho(Run& r, int32_t code) {
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   if (e.nops >= kStackSize) fatal(r, "evalexpr pusho() stack overflow.", 1);
   e.ops[e.nops++] = code;
 }
 
 int32_t popo(Run& r) {
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   if (e.nops <= 0) {
     report(r, Level::Error, "evalexpr popo() stack underflow.");
     return kNoOp;
@@ -145,7 +164,7 @@ int32_t popo(Run& r) {
 }
 
 void clearstacks(Run& r) {
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   while (e.nvalues > 0) freemem(r, e.values[--e.nvalues].name);
   e.nops = 0;
 }
@@ -196,7 +215,7 @@ int32_t compute(int32_t code, int32_t a, int32_t b) {
 
 void assign(Run& r, int32_t code) {
   int32_t right = popv(r);
-  Evaluator& e = r.eval;
+  Evaluator& e = *r.eval;
   if (e.nvalues <= 0 || e.values[e.nvalues - 1].name == nullptr) {
     report(r, Level::Error, "can't store to CONSTANT.");
     return;
@@ -286,11 +305,11 @@ void apply(Run& r, int32_t code) {
 // and assignment operators (negative codes) are right-associative.
 void pushoperator(Run& r, int32_t code) {
   int32_t a = precedence(code);
-  while (r.eval.nops > 0) {
-    int32_t top = r.eval.ops[r.eval.nops - 1];
+  while (r.eval->nops > 0) {
+    int32_t top = r.eval->ops[r.eval->nops - 1];
     int32_t b = precedence(top);
     if (top == kOpen || b < a || (b == a && code < 0)) break;
-    r.eval.nops--;
+    r.eval->nops--;
     apply(r, top);
   }
   pusho(r, code);
@@ -307,11 +326,12 @@ void closegroup(Run& r) {
 }  // namespace
 
 void initeval(Run& r) {
-  r.eval.values = static_cast<ValueEntry*>(getmem(r, sizeof(ValueEntry) * kStackSize));
-  r.eval.ops = static_cast<int32_t*>(getmem(r, sizeof(int32_t) * kStackSize));
-  r.eval.nvalues = 0;
-  r.eval.nops = 0;
-  r.eval.scan = nullptr;
+  r.eval.reset(new Evaluator);
+  r.eval->values = static_cast<ValueEntry*>(getmem(r, sizeof(ValueEntry) * kStackSize));
+  r.eval->ops = static_cast<int32_t*>(getmem(r, sizeof(int32_t) * kStackSize));
+  r.eval->nvalues = 0;
+  r.eval->nops = 0;
+  r.eval->scan = nullptr;
 }
 
 // Leftover values of a malformed expression stay on the value stack for later evaluations; that
@@ -336,7 +356,7 @@ int32_t evalexpr(Run& r, const char* text) {
       pushoperator(r, code);
     }
   }
-  while (r.eval.nops > 0) apply(r, r.eval.ops[--r.eval.nops]);
+  while (r.eval->nops > 0) apply(r, r.eval->ops[--r.eval->nops]);
   return popv(r);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "core/run.h"
 
@@ -56,9 +57,13 @@ constexpr unsigned hashname(const char* name) {
   }
   return h % kBuckets;
 }
-Macro* findmacro(Run& r, const char* name);
+bool ismacro(Run& r, const char* name);  // a macro of the name is defined
 void defmacro(Run& r, FormatEnv* env, const char* arg);
 int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg);
+// True when the source reads the macro store (a running body).
+bool readsstore(Run& r, const Source* s);
+// The names of every macro defined, in no order.
+std::vector<std::string> macronames(Run& r);
 void splitargs(Run& r, char** vec, const char* text);
 void freeargs(Run& r, char** vec);
 
@@ -71,7 +76,8 @@ Variable* findvar(Run& r, const char* name);
 Variable* localvar(Run& r, const char* name);
 void freelocals(Run& r, FormatEnv* env);
 
-// Expression evaluator.
+// Expression evaluator. Its stacks hold kStackSize entries each; initeval makes them empty.
+constexpr int kStackSize = 100;
 void initeval(Run& r);
 int32_t evalexpr(Run& r, const char* text);
 

@@ -11,10 +11,6 @@ namespace wem {
 
 namespace {
 
-bool readsstore(Run& r, const Source* s) {
-  return static_cast<bool>(r.dispatch.macrostore) && s->stream == r.dispatch.macrostore;
-}
-
 const char* skipblanks(const char* p) {
   while (*p == ' ' || *p == '\t') p++;
   return p;

@@ -2,6 +2,8 @@
 // the store, and the running of a body as a source with its arguments.
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "buffers/buffers.h"
 #include "core/core.h"
@@ -10,7 +12,37 @@
 
 namespace wem {
 
+struct Macro {
+  Macro* next;
+  char* name;
+  long bodystart;
+  long bodyend;
+};
+
+struct MacroTable {
+  Macro* buckets[kBuckets] = {};
+  Stream store;  // every body, created at the first .de
+};
+
+void Private::operator()(MacroTable* t) const {
+  delete t;
+}
+
 namespace {
+
+// The table, made at the first definition; lookups before it find nothing.
+MacroTable& table(Run& r) {
+  if (!r.macros) r.macros.reset(new MacroTable);
+  return *r.macros;
+}
+
+Macro* findmacro(Run& r, const char* name) {
+  if (!r.macros) return nullptr;
+  for (Macro* m = r.macros->buckets[hashname(name)]; m; m = m->next) {
+    if (std::strcmp(m->name, name) == 0) return m;
+  }
+  return nullptr;
+}
 
 // Every body in the store ends with this line; the line reader stops a running body there.
 constexpr const char* kBodyEnd = ".}}\n";
@@ -37,7 +69,7 @@ Macro* entry(Run& r, const char* arg) {
     return m;
   }
   Macro* m = static_cast<Macro*>(getmem(r, sizeof(Macro)));
-  Macro*& head = r.macros.buckets[hashname(name)];
+  Macro*& head = table(r).buckets[hashname(name)];
   if (r.settings.debug && head) diagf(r, "defmacro: entry is chained.\n");
   m->next = head;
   m->name = name;
@@ -49,11 +81,20 @@ Macro* entry(Run& r, const char* arg) {
 
 }  // namespace
 
-Macro* findmacro(Run& r, const char* name) {
-  for (Macro* m = r.macros.buckets[hashname(name)]; m; m = m->next) {
-    if (std::strcmp(m->name, name) == 0) return m;
-  }
-  return nullptr;
+bool ismacro(Run& r, const char* name) {
+  return findmacro(r, name) != nullptr;
+}
+
+bool readsstore(Run& r, const Source* s) {
+  return r.macros && static_cast<bool>(r.macros->store) && s->stream == r.macros->store;
+}
+
+std::vector<std::string> macronames(Run& r) {
+  std::vector<std::string> names;
+  if (!r.macros) return names;
+  for (Macro* head : r.macros->buckets)
+    for (Macro* m = head; m != nullptr; m = m->next) names.emplace_back(m->name);
+  return names;
 }
 
 // The body is appended at the end of the store while its lines may come from the store itself
@@ -63,8 +104,9 @@ Macro* findmacro(Run& r, const char* name) {
 // found it; one read from the store leaves it after the definition's end line, where the
 // running body goes on.
 void defmacro(Run& r, FormatEnv* env, const char* arg) {
-  if (!r.dispatch.macrostore) r.dispatch.macrostore = workcreate(r, kMacroStoreCapacity);
-  Stream store = r.dispatch.macrostore;
+  MacroTable& t = table(r);
+  if (!t.store) t.store = workcreate(r, kMacroStoreCapacity);
+  Stream store = t.store;
   Source* from = r.sources.cur;
   int32_t fromline = from->lineno;
   long readpos = worktell(r, store);
@@ -112,7 +154,7 @@ int callmacro(Run& r, FormatEnv* env, const char* name, const char* arg) {
   caller->ip = worktell(r, caller->stream);
   char** args = static_cast<char**>(getmem(r, kArgCount * sizeof(char*)));
   splitargs(r, args, arg);
-  Stream store = r.dispatch.macrostore;
+  Stream store = r.macros->store;
   workseek(r, store, m->bodystart, kSeekStart);
   size_t size = std::strlen(m->name) + 24;  // "macro(", ":", eight hex digits, ")"
   char* sourcename = static_cast<char*>(getmem(r, size));

@@ -101,7 +101,7 @@ TEST_F(Lang, EvaluatesOperatorsWithPrecedenceAndWarnings) {
   };
   for (const ExprCase& c : cases) {
     SCOPED_TRACE(c.text);
-    r.eval.nvalues = 0;  // each case starts from empty stacks
+    wem::initeval(r);  // each case starts from empty stacks
     EXPECT_EQ(c.value, eval(c.text));
     EXPECT_EQ(c.diag, diag());
   }
@@ -151,7 +151,7 @@ TEST_F(Lang, StackOverflowEndsTheRun) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);
-    r.eval.nvalues = r.eval.nops = 0;
+    wem::initeval(r);
     std::string text;
     for (int i = 0; i <= wem::kStackSize; i++) text += c.token;
     std::snprintf(line, sizeof line, ".ex\n");
