@@ -33,8 +33,8 @@ long worktell(Run& r, Stream handle);
 bool workerror(Run& r, Stream handle);  // error indication of a plain stream
 void workflush(Run& r, Stream handle);  // flush a plain stream
 WorkBuffer* workfind(Run& r, Stream handle);
-// Gives the buffer of a handle a message of its own for a failed write of its work file, in
-// place of the buffer noted before (one at a time): the contents store says so by its message.
+// Gives the buffer of a handle a message of its own for a failed write of its work file (the
+// contents store's); one buffer at a time, a later call naming another.
 void worknote(Run& r, Stream handle, const char* failure);
 Stream workbynumber(Run& r, int32_t number);
 void workcleanup(Run& r);

@@ -21,6 +21,8 @@ namespace {
 
 // The record's text starts after the page, the object number and their spaces.
 constexpr size_t kTextStart = 10;
+// A failed write of the store ends the run with this message.
+constexpr const char* kStoreFailed = "contents file write error.";
 
 // Spaces from column col up to column n, and no further than `end`.
 char* padto(char* dest, int col, int n, const char* end = nullptr) {
@@ -58,10 +60,10 @@ void setcontents(Run& r, FormatEnv* env) {
   std::memcpy(out + len, suffix, static_cast<size_t>(slen) + 1);
 }
 
-// A new, empty contents store; a failed write of it says which store failed.
+// A new, empty contents store, the one place where a store is made.
 void newstore(Run& r) {
   r.dispatch.contents = workcreate(r, kBufferCapacity);
-  worknote(r, r.dispatch.contents, "contents file write error.");
+  worknote(r, r.dispatch.contents, kStoreFailed);
 }
 
 }  // namespace
@@ -87,7 +89,7 @@ void recordcontents(Run& r, FormatEnv* env) {
   std::memcpy(end, line, fit);
   std::memcpy(end + fit, " \n", 3);
   if (!workfind(r, r.dispatch.contents)) newstore(r);
-  if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, "contents file write error.", 1);
+  if (putline(r, env, out, r.dispatch.contents) < 0) fatal(r, kStoreFailed, 1);
   if (r.pdf) pdfentry(r, line);
   r.passes.made += out;  // for .tc, should the document be read again
 }
