@@ -8,15 +8,8 @@
 wem=$1
 src=$2
 . "$src/tests/render/lib.sh"
-need qpdf pdfinfo pdftotext pdftoppm pdffonts gs python3 java iconv
-jars=
-for jar in preflight pdfbox2 fontbox2 xmpbox commons-logging javax.activation jaxb-api; do
-  if [ ! -f "/usr/share/java/$jar.jar" ]; then
-    echo "SKIPPED: /usr/share/java/$jar.jar is not installed (.ci/run installs it)"
-    exit 77
-  fi
-  jars=$jars${jars:+:}/usr/share/java/$jar.jar
-done
+need qpdf pdfinfo pdftotext pdftoppm pdffonts gs python3 iconv
+needpreflight
 # The date of every run: Sun Dec 18 06:21:07 2005 in UTC.
 export SOURCE_DATE_EPOCH=1134886867 TZ=UTC
 
@@ -38,9 +31,7 @@ pdf() {
     fail "$what: qpdf check: $(head -c 2000 "$work/$what.check")"
   run "$work/$what.info" pdfinfo "$file" &&
     expect "$what: pages" "$3" "$(awk '/^Pages:/ { print $2 }' "$work/$what.info")"
-  java -cp "$jars" org.apache.pdfbox.preflight.Validator_A1b "$file" >"$work/$what.preflight" 2>&1
-  grep -q "is a valid PDF/A-1b file" "$work/$what.preflight" ||
-    fail "$what: not PDF/A-1b: $(head -c 2000 "$work/$what.preflight")"
+  pdfa "$what" "$file"
   # Every font: embedded, a subset (a tag of six capitals), a Unicode map.
   run "$work/$what.fonts" pdffonts "$file" &&
     awk 'NR > 2 { rows++; if ($(NF-4) != "yes" || $(NF-3) != "yes" || $(NF-2) != "yes" ||
@@ -149,7 +140,8 @@ run "$work/nav.plain" "$wem" "$work/nav.doc"
 pdf nav "$work/nav-own.pdf" 3 "$work/nav.plain" cp932
 run "$work/front.plain" "$wem" "$work/front.doc"
 pdf front "$work/front-own.pdf" 11 "$work/front.plain" cp932
-grep -q '^outline 1 5 Part 1$' "$work/front-own.nav" && grep -q '^outline 2 11 Part 7.1$' \
-  "$work/front-own.nav" || fail "front: outline $(grep '^outline' "$work/front-own.nav" | tr '\n' ' ')"
+grep -q '^outline 1 5 Part 1$' "$work/front-own.nav" &&
+  grep -q '^outline 2 11 Part 7.1$' "$work/front-own.nav" ||
+  fail "front: outline $(grep '^outline' "$work/front-own.nav" | tr '\n' ' ')"
 
 finish
