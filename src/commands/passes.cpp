@@ -10,6 +10,7 @@
 #include "commands/commands.h"
 #include "core/core.h"
 #include "format/format.h"
+#include "output/pdf/pdf.h"
 
 namespace wem {
 namespace {
@@ -38,6 +39,7 @@ void holdback(Run& r) {
   p.notes = open_memstream(&p.notesbuf, &p.notessize);
   if (p.spool == nullptr || p.notes == nullptr) fatal(r, "can't make a spool file.", 1);
   r.io.out = Stream{p.spool, 0};
+  if (r.pdf) pdfspool(r, p.spool);  // the PDF writer keeps its own handle on the output
   r.io.diag = p.notes;
   p.held = true;
 }

@@ -52,7 +52,7 @@ std::vector<std::string> inputnames(int argc, const char* const* argv) {
   std::vector<std::string> names;
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
-    if (std::strcmp(a, "-x") == 0 || takesvalue(a)) {
+    if (std::strcmp(a, "-x") == 0 || std::strcmp(a, "-m") == 0 || takesvalue(a)) {
       i++;
     } else if (!isflag(a)) {
       names.emplace_back(a);
@@ -269,9 +269,11 @@ bool infoflag(Run& r, const char* a) {
 
 }  // namespace
 
-// Returns false when -v, --help or --version asked the run to end at once.
+// Returns false when -v, --help or --version asked the run to end at once. A package is no
+// document: when -m names packages and no document is named, standard input follows them.
 bool getoptions(Run& r, int argc, const char* const* argv) {
   const std::vector<std::string> inputs = inputnames(argc, argv);
+  bool named = false, packages = false;
   for (int i = 1; i < argc; i++) {
     const char* a = argv[i];
     if (std::strcmp(a, "-x") == 0) {
@@ -279,10 +281,12 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       r.settings.inputs.push_back(std::string("-x ") + argv[++i] + "\n");
     } else if (!isflag(a)) {
       r.settings.inputs.emplace_back(a);
+      named = true;
     } else if (std::strcmp(a, "-m") == 0) {
       // A package, read at this point as the searched name @name.mac.
       if (i + 1 >= argc) fatal(r, "no name for -m.", 1);
       r.settings.inputs.push_back(std::string("@") + argv[++i] + ".mac");
+      packages = true;
     } else if (std::strcmp(a, "-v") == 0) {
       diagf(r, "This is %s.\n", kBanner);
       return false;
@@ -295,6 +299,7 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       fatalf(r, "", 1, "error: no such flag %s\n", a);
     }
   }
+  if (packages && !named) r.settings.inputs.emplace_back("-");
   return true;
 }
 

@@ -53,8 +53,8 @@ const Case kInfo[] = {
 WEM_E2E_SUITE(InfoFlags, kInfo);
 
 // Every flag the parser knows, as the usage must list it at the start of a line.
-const char* const kFlags[] = {"-d",  "-v",  "-c",  "-o",  "-O",  "-r",  "-b",     "-e",
-                              "-ju", "-p",  "-t",  "-nf", "-nj", "-np", "-nt",    "-u",
+const char* const kFlags[] = {"-d",  "-v",  "-c",  "-o",  "-O",  "-r",  "-b",     "-e",       "-ju",
+                              "-T",  "-p",  "-m",  "-t",  "-nf", "-nj", "-np",    "-nt",      "-u",
                               "-nu", "-ll", "-pl", "-wk", "-x",  "-h",  "--help", "--version"};
 
 TEST(Usage, HelpAndHLikewiseListEveryFlagAndTheManualOnStandardOutput) {
@@ -137,9 +137,44 @@ const Case kOutputIsInput[] = {
      .args = {"-t", "-nf", "-o", "d.txt", "-x", "d.txt", "-wk", "d.txt"},
      .files = {{"d.txt", kPrecious}},
      .expect = {{"d.txt", "d.txt\n"}}},
+    {.name = "nor is the name of -m",
+     .args = {"-t", "-m", "pkg", "-o", "pkg", "-x", "Written."},
+     .files = {{"pkg", kPrecious}, {"pkg.mac", ""}},
+     .expect = {{"pkg", "Written.\n"}}},
 };
 
 WEM_E2E_SUITE(OutputIsInput, kOutputIsInput);
+
+// -m name reads the package @name.mac (here from the current directory) where it stands among
+// the inputs. A package is no document: with none named, standard input is read after it.
+const wemtest::Files kPackage = {{"pkg.mac", ".de hi\nHello $1.\n.ed\n"},
+                                 {"pkg2.mac", ".de hi\nBye $1.\n.ed\n"},
+                                 {"doc.txt", ".hi you\n"}};
+
+const Case kPackages[] = {
+    {.name = "the package is read before the document named after it",
+     .args = {"-t", "-m", "pkg", "doc.txt"},
+     .in = ".hi stdin\n",
+     .out = "Hello you.\n",
+     .files = kPackage},
+    {.name = "with no document named, standard input follows the package",
+     .args = {"-t", "-m", "pkg"},
+     .in = ".hi there\n",
+     .out = "Hello there.\n",
+     .files = kPackage},
+    {.name = "-x texts name no document either: standard input comes last",
+     .args = {"-t", "-m", "pkg", "-x", ".hi first"},
+     .in = ".hi second\n",
+     .out = "Hello first.  Hello second.\n",
+     .files = kPackage},
+    {.name = "each package is read where it stands: a later one replaces the macro",
+     .args = {"-t", "-m", "pkg", "doc.txt", "-m", "pkg2", "-x", ".hi again"},
+     .in = ".hi stdin\n",
+     .out = "Hello you.  Bye again.\n",
+     .files = kPackage},
+};
+
+WEM_E2E_SUITE(Packages, kPackages);
 
 TEST(DirectoryInputs, TheSearchGoesOnPastADirectoryOfTheSameName) {
   setenv("MAC", "first:second", 1);

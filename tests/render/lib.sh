@@ -1,5 +1,6 @@
 # Helpers shared by the rendering tests: tool checks, failure reports, page counts, text
-# searches, the printed area of a page and the prologue slips. Sourced by the test scripts.
+# searches, the printed area of a page, the prologue slips and the PDF/A-1b check. Sourced by
+# the test scripts.
 set -u
 
 failures=0
@@ -14,6 +15,29 @@ need() {
       exit 77
     fi
   done
+}
+
+# needpreflight: skips the whole test (exit 77) unless Java and PDFBox Preflight with the jars
+# it needs are installed; sets preflightpath, their class path.
+needpreflight() {
+  local jar
+  need java
+  preflightpath=
+  for jar in preflight pdfbox2 fontbox2 xmpbox commons-logging javax.activation jaxb-api; do
+    if [ ! -f "/usr/share/java/$jar.jar" ]; then
+      echo "SKIPPED: /usr/share/java/$jar.jar is not installed (.ci/run installs it)"
+      exit 77
+    fi
+    preflightpath=$preflightpath${preflightpath:+:}/usr/share/java/$jar.jar
+  done
+}
+
+# pdfa WHAT FILE: PDFBox Preflight calls the file valid PDF/A-1b (after needpreflight).
+pdfa() {
+  java -cp "$preflightpath" org.apache.pdfbox.preflight.Validator_A1b "$2" \
+    >"$work/$1.preflight" 2>&1
+  grep -q "is a valid PDF/A-1b file" "$work/$1.preflight" ||
+    fail "$1: not PDF/A-1b: $(head -c 2000 "$work/$1.preflight")"
 }
 
 fail() {

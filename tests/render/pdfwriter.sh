@@ -8,15 +8,8 @@
 wem=$1
 src=$2
 . "$src/tests/render/lib.sh"
-need qpdf pdfinfo pdftotext pdftoppm pdffonts gs python3 java iconv
-jars=
-for jar in preflight pdfbox2 fontbox2 xmpbox commons-logging javax.activation jaxb-api; do
-  if [ ! -f "/usr/share/java/$jar.jar" ]; then
-    echo "SKIPPED: /usr/share/java/$jar.jar is not installed (.ci/run installs it)"
-    exit 77
-  fi
-  jars=$jars${jars:+:}/usr/share/java/$jar.jar
-done
+need qpdf pdfinfo pdftotext pdftoppm pdffonts gs python3 iconv
+needpreflight
 # The date of every run: Sun Dec 18 06:21:07 2005 in UTC.
 export SOURCE_DATE_EPOCH=1134886867 TZ=UTC
 
@@ -38,9 +31,7 @@ pdf() {
     fail "$what: qpdf check: $(head -c 2000 "$work/$what.check")"
   run "$work/$what.info" pdfinfo "$file" &&
     expect "$what: pages" "$3" "$(awk '/^Pages:/ { print $2 }' "$work/$what.info")"
-  java -cp "$jars" org.apache.pdfbox.preflight.Validator_A1b "$file" >"$work/$what.preflight" 2>&1
-  grep -q "is a valid PDF/A-1b file" "$work/$what.preflight" ||
-    fail "$what: not PDF/A-1b: $(head -c 2000 "$work/$what.preflight")"
+  pdfa "$what" "$file"
   # Every font: embedded, a subset (a tag of six capitals), a Unicode map.
   run "$work/$what.fonts" pdffonts "$file" &&
     awk 'NR > 2 { rows++; if ($(NF-4) != "yes" || $(NF-3) != "yes" || $(NF-2) != "yes" ||
@@ -125,7 +116,16 @@ iconv -f UTF-8 -t CP932 "$src/examples/japanese.txt" >"$work/japanese-sjis.doc"
   printf '%s\n' 'Text.' '.tp' '.bp' '.ob late' '.wb late' '.{' '.(t' 'After the last page' '.)t' \
     '.}'
 } | iconv -f UTF-8 -t CP932 >"$work/nav.doc"
-for doc in "$src/examples/english.txt" "$work/japanese-sjis.doc" "$work/nav.doc"; do
+# Contents at the front: a title page, then the contents, whose three pages push the headings
+# on; the document is read again until the page numbers settle, and the file is the part made
+# before .tc followed by the last pass's rest.
+{
+  printf '%s\n' '.pl 16' '.ce' 'Front' 'The title page of a document whose contents come before' \
+    'its parts, which are numbered by the pages they fall on.' '.bp' '.tc' '.bp'
+  for n in 1 2 3 4 5 6 7; do printf '%s\n' '.(t' "Part $n" "  Part $n.1" '.)t' "Text $n." '.bp'; done
+} >"$work/front.doc"
+for doc in "$src/examples/english.txt" "$work/japanese-sjis.doc" "$work/nav.doc" \
+  "$work/front.doc"; do
   name=$(basename "$doc" | cut -d. -f1)
   run "$work/$name-mac.pdf" "$wem" -p "$src/lib/pdf.mac" "$doc"
   run "$work/$name-own.pdf" "$wem" -T pdf "$doc"
@@ -138,5 +138,10 @@ for doc in "$src/examples/english.txt" "$work/japanese-sjis.doc" "$work/nav.doc"
 done
 run "$work/nav.plain" "$wem" "$work/nav.doc"
 pdf nav "$work/nav-own.pdf" 3 "$work/nav.plain" cp932
+run "$work/front.plain" "$wem" "$work/front.doc"
+pdf front "$work/front-own.pdf" 11 "$work/front.plain" cp932
+grep -q '^outline 1 5 Part 1$' "$work/front-own.nav" &&
+  grep -q '^outline 2 11 Part 7.1$' "$work/front-own.nav" ||
+  fail "front: outline $(grep '^outline' "$work/front-own.nav" | tr '\n' ' ')"
 
 finish

@@ -55,6 +55,36 @@ TEST(PdfXref, OffsetsPointAtTheirObjects) {
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
+// The file of a run that reads its document again for contents at the front: what comes before
+// .tc goes to the output, the rest to a spool given out after it. The offsets run on across
+// the two, so the table points into their concatenation.
+TEST(PdfXref, OffsetsRunOnAcrossARetarget) {
+  std::FILE* head = std::tmpfile();
+  std::FILE* rest = std::tmpfile();
+  ASSERT_NE(head, nullptr);
+  ASSERT_NE(rest, nullptr);
+  {
+    File file(head);
+    file.put("%PDF-1.4\n");
+    int a = file.reserve(), b = file.reserve();
+    file.object(a, "(one)");
+    file.retarget(rest);
+    file.object(b, "(two)");
+    file.finish("/Root 1 0 R");
+  }
+  std::string text;
+  for (std::FILE* f : {head, rest}) {
+    std::rewind(f);
+    for (int ch; (ch = std::fgetc(f)) != EOF;) text += static_cast<char>(ch);
+    std::fclose(f);
+  }
+  EXPECT_EQ(text.substr(0, 38), "%PDF-1.4\n1 0 obj\n(one)\nendobj\n2 0 obj\n");
+  size_t xref = text.find("xref\n0 3\n");
+  ASSERT_NE(xref, std::string::npos);
+  EXPECT_EQ(text.substr(xref + 9 + 20, 40), "0000000009 00000 n\r\n0000000030 00000 n\r\n");
+  EXPECT_NE(text.find("startxref\n" + std::to_string(xref) + "\n%%EOF\n"), std::string::npos);
+}
+
 TEST(PdfText, Utf16WithSurrogatePairs) {
   // U+1F600: 0xF600 above 0x10000, 0x3D in its high ten bits and 0x200 in its low ten.
   EXPECT_EQ(wem::pdf::utf16string(U"A\u00E9\U0001F600"), "<FEFF004100E9D83DDE00>");

@@ -18,6 +18,8 @@ class File {
   void begin(int n);  // "n 0 obj" at the current offset
   void end();         // "endobj"
   void put(std::string_view s);
+  // The rest of the file goes to `out`; offsets count on from what was written before.
+  void retarget(std::FILE* out) { out_ = out; }
   // A whole object: a dictionary or another value.
   void object(int n, std::string_view value);
   // A stream object: `dict` holds the dictionary's entries besides /Length.

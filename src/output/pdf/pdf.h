@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "core/run.h"
 
@@ -11,6 +12,9 @@ namespace wem {
 
 // Starts the file on the output stream.
 void pdfopen(Run& r);
+// The output is held back from here on (contents at the front, read again): the rest of the
+// file goes to `spool`, which is given out after the part written before.
+void pdfspool(Run& r, std::FILE* spool);
 // Text on its way to the output: lines ending in line feeds, with attribute escapes.
 void pdftext(Run& r, const char* text);
 // Page assembly ended the page numbered `number`.

@@ -80,6 +80,10 @@ void pdfopen(Run& r) {
   r.dev.pdfobjno = 1;
 }
 
+void pdfspool(Run& r, std::FILE* spool) {
+  r.pdf->file.retarget(spool);
+}
+
 void pdftext(Run& r, const char* text) {
   Doc& d = *r.pdf;
   const char* rest = text;
