@@ -18,7 +18,7 @@ namespace {
 constexpr int32_t kMaxPasses = 4;
 
 bool readsstdin(const Run& r) {
-  if (r.settings.inputs.empty()) return true;
+  if (r.settings.inputs.empty() || r.settings.stdinlast) return true;
   for (const std::string& item : r.settings.inputs)
     if (item == "-") return true;
   return false;

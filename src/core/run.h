@@ -185,6 +185,7 @@ struct Settings {
   std::string workdir;
   std::string shippeddir;           // the files wem ships, searched last for "@" names ("" none)
   std::vector<std::string> inputs;  // file names, or "-x " + text + "\n"
+  bool stdinlast = false;           // -m named packages and no input: standard input follows
   std::string device;               // -T: pdf, ps, tty or none
 };
 

@@ -83,20 +83,21 @@ void runprologue(Run& r) {
   closesource(r, s, true);
 }
 
+// Standard input as the document when none is named (after the packages of -m, if any).
+void runstdin(Run& r) {
+  if (r.settings.pause) {
+    plainf(r, Level::Error, "You must specify input file when you use -c.\n");
+    return;
+  }
+  // A user who forgot to name the document would otherwise wait on a silent terminal.
+  if (r.io.in != nullptr && isatty(fileno(r.io.in)))
+    plainf(r, Level::Note, "wem: reading the document from the terminal; end it with Ctrl-D\n");
+  runsource(r, r.sources.base, r.envs.top);
+}
+
 void processinputs(Run& r) {
   if (r.settings.device == "pdf") pdfopen(r);
   runprologue(r);
-  if (r.settings.inputs.empty()) {
-    if (r.settings.pause) {
-      plainf(r, Level::Error, "You must specify input file when you use -c.\n");
-      return;
-    }
-    // A user who forgot to name the document would otherwise wait on a silent terminal.
-    if (r.io.in != nullptr && isatty(fileno(r.io.in)))
-      plainf(r, Level::Note, "wem: reading the document from the terminal; end it with Ctrl-D\n");
-    runsource(r, r.sources.base, r.envs.top);
-    return;
-  }
   for (const std::string& item : r.settings.inputs) {
     if (item.compare(0, 3, "-x ") == 0) {
       runtext(r, item);
@@ -106,6 +107,7 @@ void processinputs(Run& r) {
     runsource(r, s, r.envs.top);
     closesource(r, s, true);
   }
+  if (r.settings.inputs.empty() || r.settings.stdinlast) runstdin(r);
 }
 
 // The output stream must have been written in full. The -o file is closed here, where a

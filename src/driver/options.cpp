@@ -270,7 +270,7 @@ bool infoflag(Run& r, const char* a) {
 }  // namespace
 
 // Returns false when -v, --help or --version asked the run to end at once. A package is no
-// document: when -m names packages and no document is named, standard input follows them.
+// input: when -m names packages and no file or -x text is named, standard input follows them.
 bool getoptions(Run& r, int argc, const char* const* argv) {
   const std::vector<std::string> inputs = inputnames(argc, argv);
   bool named = false, packages = false;
@@ -279,6 +279,7 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
     if (std::strcmp(a, "-x") == 0) {
       if (i + 1 >= argc) fatal(r, "no text for -x.", 1);
       r.settings.inputs.push_back(std::string("-x ") + argv[++i] + "\n");
+      named = true;
     } else if (!isflag(a)) {
       r.settings.inputs.emplace_back(a);
       named = true;
@@ -299,7 +300,7 @@ bool getoptions(Run& r, int argc, const char* const* argv) {
       fatalf(r, "", 1, "error: no such flag %s\n", a);
     }
   }
-  if (packages && !named) r.settings.inputs.emplace_back("-");
+  r.settings.stdinlast = packages && !named;
   return true;
 }
 

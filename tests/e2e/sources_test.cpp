@@ -363,9 +363,15 @@ TEST(PipedInput, ANamedPipeLoopsAsAFile) {
 }
 
 // With no document named and a terminal for standard input, one line says that the document is
-// read from the terminal and how to end it; the output is the document's all the same.
+// read from the terminal and how to end it; the output is the document's all the same. A package
+// of -m is no document, so the line comes after it too.
 TEST(TerminalInput, SaysWhereTheDocumentIsReadFrom) {
-  for (bool gnu : {false, true}) {
+  fs::path dir = fs::temp_directory_path() / ("wemtty." + std::to_string(getpid()));
+  fs::create_directories(dir);
+  { std::ofstream(dir / "pkg.mac") << "From the package.\n"; }
+  setenv("MAC", dir.c_str(), 1);
+  for (int variant : {0, 1, 2}) {
+    bool gnu = variant == 1, package = variant == 2;
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
     ASSERT_EQ(0, grantpt(master));
@@ -377,15 +383,19 @@ TEST(TerminalInput, SaysWhereTheDocumentIsReadFrom) {
     std::FILE* in = fdopen(slave, "r");
     std::vector<std::string> args = {"-t"};
     if (gnu) args.push_back("--diagnostics=gnu");
+    if (package) args.insert(args.end(), {"-m", "pkg"});
     wemtest::Result r = wemtest::runwem(args, in);
     std::fclose(in);
     close(master);
-    EXPECT_EQ("hello\n", r.out);
+    EXPECT_EQ(package ? "From the package.  hello\n" : "hello\n", r.out) << variant;
     EXPECT_EQ(gnu ? "wem: note: reading the document from the terminal; end it with Ctrl-D\n"
                   : "wem: reading the document from the terminal; end it with Ctrl-D\n",
-              r.err);
-    EXPECT_EQ(0, r.status);
+              r.err)
+        << variant;
+    EXPECT_EQ(0, r.status) << variant;
   }
+  unsetenv("MAC");
+  fs::remove_all(dir);
 }
 
 }  // namespace piped
