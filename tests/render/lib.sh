@@ -1,5 +1,6 @@
 # Helpers shared by the rendering tests: tool checks, failure reports, page counts, text
-# searches, the printed area of a page, the prologue slips and the PDF/A-1b check. Sourced by
+# searches, the printed area of a page, the prologue slips, one-line documents and the PDF/A-1b
+# check. Sourced by
 # the test scripts.
 set -u
 
@@ -121,6 +122,37 @@ slips() {
   head -n 1 "$work/$1.late.err" | grep -qx "wem 2.233: .*$name([0-9]*)([0-9]*)<$name: the document's \
 text came first; give the prologue before it: wem -p $name document.txt>" ||
     fail "$1 after the text: message $(head -c 2000 "$work/$1.late.err")"
+}
+
+# repeat TEXT COUNT: the text COUNT times over.
+repeat() {
+  local out="" i
+  for ((i = 0; i < $2; i++)); do out+=$1; done
+  printf '%s' "$out"
+}
+
+# linedoc FILE TEXT [-u]: a document of the one unfilled line TEXT, in a line length that holds
+# it; in UTF-8 with -u, else in Shift-JIS.
+linedoc() {
+  if [ "${3:-}" = -u ]; then
+    printf '.nf\n.ll 1000\n%s\n' "$2" >"$1"
+  else
+    printf '.nf\n.ll 1000\n%s\n' "$2" | iconv -f UTF-8 -t CP932 >"$1"
+  fi
+}
+
+# refused WHAT OUT MESSAGE CMD...: the command (its output in OUT) ends with status 1 and its
+# first diagnostic is MESSAGE, a warning of wem at a place.
+refused() {
+  local what=$1 out=$2 message=$3 status=0 first
+  shift 3
+  "$@" >"$out" 2>"$out.err" || status=$?
+  expect "$what: status" 1 "$status"
+  first=$(head -n 1 "$out.err")
+  case $first in
+  "wem 2.233: "*"<$message>") ;;
+  *) fail "$what: message $(head -c 2000 "$out.err")" ;;
+  esac
 }
 
 finish() {

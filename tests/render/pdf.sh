@@ -5,7 +5,8 @@
 # example read with -u gives the same file as its Shift-JIS edition read without). The
 # page numbers of the contents and the index link to their pages; the outline, the document
 # information and the page labels are read back with qpdf; the glyphs keep the grid and leave
-# space between the lines.
+# space between the lines. The longest device line a page takes is written whole; a longer
+# one stops the run before the file is written.
 # Usage: pdf.sh WEM SOURCE-DIR
 wem=$1
 src=$2
@@ -196,6 +197,41 @@ awk 'NR == 2 { caps = $2 } NR == 3 { kanji = $2 } NR >= 4 && $3 < 10 { near++ }
 run "$work/long.pdf" "$wem" -p "$src/lib/pdf.mac" "$work/long.doc"
 document long "$work/long.pdf" 150
 inorder long "$work/long.txt" "Line 1 of" "Line 2 of" "Line 150 of" "Line 300 of a long document."
+
+# Long device lines. A page is copied from the page buffer in lines of at most 1,022 bytes and a
+# line feed, and a line that long looks the same as a longer one, which would come out in
+# pieces: 1,021 bytes is the most a line can take. A string takes 2 bytes for a backslash or
+# a parenthesis and 4 for a Japanese character: "(" text ") Tj" holds 508 backslashes in
+# 1,021 bytes, "<" hex "> Tj %%2" (closed for the font switch before the line feed) 253
+# Japanese characters. Each such line is written whole (on paper wide enough to hold it) and
+# reads back character by character; one letter or character more stops the run with a
+# message before anything is written, and so do the 600 backslashes of a filled line (a word
+# of 1,023, the most a line of the source holds).
+toolong="pdf.mac: page 1 has a line of 1022 bytes or more of PDF, longer than the page is \
+copied in (a string takes 2 bytes for a backslash or a parenthesis, 4 for a Japanese \
+character): shorten the line; no file is written"
+# longline WHAT FLAGS FITS OVER: the line that fits and the one that does not.
+longline() {
+  linedoc "$work/$1.doc" "$3" $2
+  run "$work/$1.pdf" "$wem" $2 -x '.ex paperw=3200' -p "$src/lib/pdf.mac" "$work/$1.doc"
+  document "$1" "$work/$1.pdf" 1
+  inorder "$1" "$work/$1.txt" "$3"
+  linedoc "$work/$1-over.doc" "$4" $2
+  refused "$1, one more" "$work/$1-over.pdf" "$toolong" \
+    "$wem" $2 -p "$src/lib/pdf.mac" "$work/$1-over.doc"
+  [ ! -s "$work/$1-over.pdf" ] || fail "$1, one more: a file was written"
+}
+longline backslashes "" "$(repeat '\' 508)" "a$(repeat '\' 508)"
+longline opening "" "$(repeat '(' 508)" "a$(repeat '(' 508)"
+longline closing "" "$(repeat ')' 508)" "a$(repeat ')' 508)"
+longline mixed "" "ab$(repeat '(\)' 169)" "abc$(repeat '(\)' 169)"
+longline kanji "" "$(repeat 農 253)" "$(repeat 農 254)"
+longline kanji-u -u "$(repeat 農 253)" "$(repeat 農 254)"
+{
+  repeat '\' 600
+  echo
+} >"$work/filled.doc"
+refused filled "$work/filled.pdf" "$toolong" "$wem" -p "$src/lib/pdf.mac" "$work/filled.doc"
 
 # The prologue as a searched name, found through the MAC variable.
 printf '%s\n' '.so @pdf.mac' 'Found through MAC.' >"$work/so.doc"

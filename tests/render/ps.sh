@@ -3,7 +3,8 @@
 # without an error, with the right number of pages inside the margins, and Ghostscript's text
 # extraction must give back its words in order, Japanese included (the UTF-8 example read with
 # -u gives the same file as its Shift-JIS edition read without). The prologue forgives a
-# missing -p and stops when it comes after the text.
+# missing -p and stops when it comes after the text. The longest device line a page takes is
+# written whole; a longer one stops the run before its page is written.
 # Usage: ps.sh WEM SOURCE-DIR
 wem=$1
 src=$2
@@ -73,6 +74,48 @@ inorder tx "$work/tx.out" "Only a line."
 : >"$work/empty.doc"
 run "$work/empty.ps" "$wem" -p "$src/lib/ps.mac" "$work/empty.doc"
 document empty "$work/empty.ps" 1
+
+# Long device lines. A page is copied from the page buffer in lines of at most 1,022 bytes and a
+# line feed, and a line that long looks the same as a longer one, which would come out in
+# pieces: 1,021 bytes is the most a line can take. A string takes 2 bytes for a backslash or
+# a parenthesis and 4 for a Japanese character: "(" text ") s LF" holds 507 backslashes in
+# 1,021 bytes, "<" hex "> s" (closed for the font switch before the line feed) 254 Japanese
+# characters in 1,020. Each such line is written whole (on paper wide enough to hold it) and
+# reads back character by character; one letter or character more stops the run with a
+# message before the page is written, and so do the 600 backslashes of a filled line (a word
+# of 1,023, the most a line of the source holds).
+toolong="ps.mac: page 1 has a line of 1022 bytes or more of PostScript, longer than the page \
+is copied in (a string takes 2 bytes for a backslash or a parenthesis, 4 for a Japanese \
+character): shorten the line; the file ends before this page"
+# cutshort WHAT PS: the file ends with the prologue's setup, before anything of the page.
+cutshort() {
+  expect "$1: the last line" "LEFTMARGIN TOPMARGIN moveto SB" "$(tail -n 1 "$2")"
+  expect "$1: strings shown" 0 "$(grep -c ' s LF$' "$2")"
+}
+# longline WHAT FLAGS FITS OVER: the line that fits and the one that does not.
+longline() {
+  linedoc "$work/$1.doc" "$3" $2
+  run "$work/$1.ps" "$wem" $2 -x '.ex paperw=3200' -p "$src/lib/ps.mac" "$work/$1.doc"
+  document "$1" "$work/$1.ps" 1
+  gstext "$work/$1.ps" "$work/$1.out"
+  inorder "$1" "$work/$1.out" "$3"
+  linedoc "$work/$1-over.doc" "$4" $2
+  refused "$1, one more" "$work/$1-over.ps" "$toolong" \
+    "$wem" $2 -p "$src/lib/ps.mac" "$work/$1-over.doc"
+  cutshort "$1, one more" "$work/$1-over.ps"
+}
+longline backslashes "" "$(repeat '\' 507)" "a$(repeat '\' 507)"
+longline opening "" "$(repeat '(' 507)" "a$(repeat '(' 507)"
+longline closing "" "$(repeat ')' 507)" "a$(repeat ')' 507)"
+longline mixed "" "$(repeat '(\)' 169)" "a$(repeat '(\)' 169)"
+longline kanji "" "$(repeat 農 254)" "$(repeat 農 255)"
+longline kanji-u -u "$(repeat 農 254)" "$(repeat 農 255)"
+{
+  repeat '\' 600
+  echo
+} >"$work/filled.doc"
+refused filled "$work/filled.ps" "$toolong" "$wem" -p "$src/lib/ps.mac" "$work/filled.doc"
+cutshort filled "$work/filled.ps"
 
 # The prologue as a searched name, found through the MAC variable.
 printf '%s\n' '.so @ps.mac' 'Found through MAC.' >"$work/so.doc"

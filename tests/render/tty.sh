@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The terminal device, tty.mac: the exact bytes of the SGR sequences for a table of attributes,
 # rules and tables, in Shift-JIS and in UTF-8 (-u, with rules in box-drawing characters), pages
-# with and without their headers and footers, and a document that a terminal shows the same
-# whether it is written straight to it or paged with less -R (tmux captures both screens).
+# with and without their headers and footers, the longest line a page takes (a longer one stops
+# the run), and a document that a terminal shows the same whether it is written straight to it
+# or paged with less -R (tmux captures both screens).
 # Usage: tty.sh WEM SOURCE-DIR
 wem=$1
 src=$2
@@ -74,6 +75,34 @@ expect "pages" "$(printf '%q' $'\n\n   H 1\n\n\nL1\nL2\n\n\n\n\n\n\f\n\n   H 2\n
 printf '%s\n' '.ll 10' '.pl 14' ".mh ''H %''" '.nf' L1 '.bp' L2 L3 >"$work/flow.doc"
 run "$work/flow.out" "$wem" -p -x '.ex ttyflow=1' "$tty" "$work/flow.doc"
 expect "ttyflow" "$(printf '%q' $'L1\n\nL2\nL3\n\n.')" "$(printf '%q' "$(cat "$work/flow.out"; echo .)")"
+
+# Long lines. A page is copied from the page buffer in lines of at most 1,022 bytes and a line
+# feed, and a line that long looks the same as a longer one, which would come out in pieces
+# (a Shift-JIS character at the cut split in two): 1,021 bytes is the most a line can take, a
+# Japanese character and, with -u, a rule cell taking 2. Such lines are written whole; one
+# byte more stops the run with a message before the page is written: 1,022 letters, or a
+# letter and 511 Japanese characters (the last cut in two), or 511 rule cells.
+toolong="tty.mac: page 1 has a line of 1022 bytes or more (a Japanese character and, with -u, a \
+rule take 2 a column, an attribute's sequence up to 11), longer than the page is copied in: \
+shorten the line; the output ends before this page"
+sgr "1021 letters" "$(repeat a 1021)
+." '.nf' '.ll 1024' "$(repeat a 1021)"
+flags=-u sgr "-u: a letter and 510 Japanese characters" "a$(repeat 農 510)
+." '.nf' '.ll 1024' "a$(repeat 農 510)"
+flags=-u sgr "-u: 510 rule cells" "$(repeat ─ 510)
+." '.ll 1024' ".es %t(64)$(repeat - 510)%t(0)"
+# overlong WHAT FLAGS LINE...: the document of the lines, set without pages, stops the run and
+# writes nothing.
+overlong() {
+  local what=$1 flags=$2
+  shift 2
+  printf '%s\n' "$@" >"$work/over.doc"
+  refused "$what" "$work/over.out" "$toolong" "$wem" $flags -t -p "$tty" "$work/over.doc"
+  [ ! -s "$work/over.out" ] || fail "$what: output written"
+}
+overlong "1022 letters" "" '.nf' '.ll 1024' "$(repeat a 1022)"
+overlong "-u: a letter and 511 Japanese characters" -u '.nf' '.ll 1024' "a$(repeat 農 511)"
+overlong "-u: 511 rule cells" -u '.ll 1024' ".es %t(64)$(repeat - 511)%t(0)"
 
 # The bundled report, also without -p and with the prologue after the text.
 run "$work/english.tty" "$wem" -p "$tty" "$src/examples/english.txt"
