@@ -1,7 +1,6 @@
 # Helpers shared by the rendering tests: tool checks, failure reports, page counts, text
 # searches, the printed area of a page, the prologue slips, one-line documents and the PDF/A-1b
-# check. Sourced by
-# the test scripts.
+# check. Sourced by the test scripts.
 set -u
 
 failures=0
