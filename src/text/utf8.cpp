@@ -7,6 +7,7 @@
 
 #include <iconv.h>
 
+#include <bitset>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -30,6 +31,9 @@ struct Tables {
   bool ok = false;
   char16_t unicode[0x10000] = {};  // CP932 code (a byte, or lead and trail) -> character; 0 none
   uint16_t code[0x10000] = {};     // character -> its CP932 code; 0 none
+  // The double-byte characters of CP932 that are neither ambiguous nor spaces: alone, such a
+  // character is its code and makes the line Japanese, whatever stands around it.
+  std::bitset<0x10000> plain;
 };
 
 bool istrail(int b) {
@@ -83,6 +87,9 @@ std::unique_ptr<Tables> maketables() {
     }
   }
   iconv_close(cd);
+  for (char32_t c = 0x80; c < 0x10000; c++) {
+    if (t->code[c] >= 0x100 && c != 0x3000 && !isambiguous(c)) t->plain.set(c);
+  }
   t->ok = true;
   return t;
 }
@@ -327,6 +334,45 @@ size_t unitend(const Tables& t, const unsigned char* s, size_t i, size_t len, bo
   return end;
 }
 
+// True when the eight bytes at s are all ASCII.
+bool ascii8(const unsigned char* s) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  return (w & 0x8080808080808080u) == 0;
+}
+
+// The character of the three-byte sequence at s (three bytes at hand), or 0 when it is not one.
+char32_t three(const unsigned char* s) {
+  if ((((s[0] & 0xF0) ^ 0xE0) | ((s[1] & 0xC0) ^ 0x80) | ((s[2] & 0xC0) ^ 0x80)) != 0) return 0;
+  char32_t c = static_cast<char32_t>((s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
+  return c >= 0x800 ? c : 0;  // shorter forms are overlong; surrogates are in no table
+}
+
+// The end of a run of Japanese text from s[i]: characters of three bytes that CP932 sets alone
+// as their codes (see Tables::plain), each followed by a character that surely starts a unit of
+// its own (ASCII, another character of three bytes that CP932 has, or the end of the text), so
+// that each is a unit of one character. Their codes go to `to` while there is room.
+size_t japaneserun(const Tables& t, const unsigned char* s, size_t i, size_t len, bool more,
+                   char* to, size_t& n, size_t room) {
+  char32_t c = i + 3 <= len ? three(s + i) : 0;
+  while (c != 0 && t.plain[c] && n + 2 <= room) {
+    size_t j = i + 3;
+    char32_t next = 0;  // the character after c when it is of three bytes, decoded once
+    if (j == len) {
+      if (more) break;
+    } else if (s[j] >= 0x80) {
+      next = j + 3 <= len ? three(s + j) : 0;
+      if (t.code[next] == 0) break;  // no code for 0
+    }
+    uint16_t k = t.code[c];
+    to[n++] = static_cast<char>(k >> 8);
+    to[n++] = static_cast<char>(k & 0xFF);
+    i = j;
+    c = next;
+  }
+  return i;
+}
+
 // Writes the UTF-8 form of a character at `to` and returns the end of it.
 char* writeutf8(char* to, char32_t c) {
   if (c < 0x80) {
@@ -388,7 +434,23 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
   size_t n = 0;
   Decoded result = Decoded::All;
   while (i < len) {
-    // ASCII followed by ASCII, or by the end of the line, is one byte as it is.
+    // ASCII followed by ASCII, or by the end of the line, is one byte as it is: eight at a time
+    // while the byte after them is ASCII too.
+    while (s[i] < 0x80 && i + 9 <= len && n + 8 <= room && ascii8(s + i) && s[i + 8] < 0x80) {
+      std::memcpy(to + n, s + i, 8);
+      i += 8;
+      n += 8;
+    }
+    // Japanese text that CP932 sets as it is leaves the line Japanese.
+    if (s[i] >= 0xE0) {
+      size_t end = japaneserun(t, s, i, len, more, to, n, room);
+      if (end != i) {
+        i = end;
+        x.western = false;
+        x.mark = i;
+        continue;
+      }
+    }
     if (s[i] < 0x80 && (i + 1 < len ? s[i + 1] < 0x80 : !more)) {
       if (n == room) {
         result = Decoded::Full;
@@ -452,9 +514,28 @@ void encodeutf8(const UserArea& area, const char* text, size_t len, std::string&
   for (size_t i = 0; i < len;) {
     unsigned char b = s[i];
     if (b < 0x80) {
+      if (i + 8 <= len && ascii8(s + i)) {
+        std::memcpy(to, s + i, 8);
+        to += 8;
+        i += 8;
+        continue;
+      }
       *to++ = static_cast<char>(b);
       i++;
       continue;
+    }
+    // A double-byte character below the user-defined area, as most of Japanese text is, whose
+    // character takes three bytes.
+    if (b < 0xF0 && isleadbyte(b) && i + 1 < len) {
+      char16_t c = t.unicode[b << 8 | s[i + 1]];
+      if (c >= 0x800) {
+        to[0] = static_cast<char>(0xE0 | c >> 12);
+        to[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        to += 3;
+        i += 2;
+        continue;
+      }
     }
     char32_t c = kReplacement;
     size_t step = 1;
