@@ -7,7 +7,6 @@
 
 #include <iconv.h>
 
-#include <bitset>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -31,9 +30,10 @@ struct Tables {
   bool ok = false;
   char16_t unicode[0x10000] = {};  // CP932 code (a byte, or lead and trail) -> character; 0 none
   uint16_t code[0x10000] = {};     // character -> its CP932 code; 0 none
-  // The double-byte characters of CP932 that are neither ambiguous nor spaces: alone, such a
-  // character is its code and makes the line Japanese, whatever stands around it.
-  std::bitset<0x10000> plain;
+  // character -> its double-byte code for a character from U+0800 up (three bytes of UTF-8)
+  // that is neither ambiguous nor a space: alone, such a character is its code and makes the
+  // line Japanese, whatever stands around it; 0 for any other
+  uint16_t alone[0x10000] = {};
 };
 
 bool istrail(int b) {
@@ -87,8 +87,8 @@ std::unique_ptr<Tables> maketables() {
     }
   }
   iconv_close(cd);
-  for (char32_t c = 0x80; c < 0x10000; c++) {
-    if (t->code[c] >= 0x100 && c != 0x3000 && !isambiguous(c)) t->plain.set(c);
+  for (char32_t c = 0x800; c < 0x10000; c++) {
+    if (t->code[c] >= 0x100 && c != 0x3000 && !isambiguous(c)) t->alone[c] = t->code[c];
   }
   t->ok = true;
   return t;
@@ -342,20 +342,22 @@ bool ascii8(const unsigned char* s) {
 }
 
 // The character of the three-byte sequence at s (three bytes at hand), or 0 when it is not one.
+// An overlong form gives a character below U+0800, which Tables::alone has none of; a surrogate
+// is in no table.
 char32_t three(const unsigned char* s) {
-  if ((((s[0] & 0xF0) ^ 0xE0) | ((s[1] & 0xC0) ^ 0x80) | ((s[2] & 0xC0) ^ 0x80)) != 0) return 0;
-  char32_t c = static_cast<char32_t>((s[0] & 0x0F) << 12 | (s[1] & 0x3F) << 6 | (s[2] & 0x3F));
-  return c >= 0x800 ? c : 0;  // shorter forms are overlong; surrogates are in no table
+  uint32_t w = static_cast<uint32_t>(s[0] | s[1] << 8 | s[2] << 16);
+  if ((w & 0xC0C0F0) != 0x8080E0) return 0;
+  return (w & 0x0F) << 12 | (w >> 2 & 0xFC0) | (w >> 16 & 0x3F);
 }
 
-// The end of a run of Japanese text from s[i]: characters of three bytes that CP932 sets alone
-// as their codes (see Tables::plain), each followed by a character that surely starts a unit of
-// its own (ASCII, another character of three bytes that CP932 has, or the end of the text), so
-// that each is a unit of one character. Their codes go to `to` while there is room.
+// The end of a run of Japanese text from s[i]: characters that CP932 sets alone as their codes
+// (Tables::alone), each followed by a character that surely starts a unit of its own (ASCII,
+// another character of three bytes that CP932 has, or the end of the text), so that each is a
+// unit of one character. Their codes go to `to` while there is room.
 size_t japaneserun(const Tables& t, const unsigned char* s, size_t i, size_t len, bool more,
                    char* to, size_t& n, size_t room) {
   char32_t c = i + 3 <= len ? three(s + i) : 0;
-  while (c != 0 && t.plain[c] && n + 2 <= room) {
+  while (t.alone[c] != 0 && n + 2 <= room) {
     size_t j = i + 3;
     char32_t next = 0;  // the character after c when it is of three bytes, decoded once
     if (j == len) {
@@ -364,7 +366,7 @@ size_t japaneserun(const Tables& t, const unsigned char* s, size_t i, size_t len
       next = j + 3 <= len ? three(s + j) : 0;
       if (t.code[next] == 0) break;  // no code for 0
     }
-    uint16_t k = t.code[c];
+    uint16_t k = t.alone[c];
     to[n++] = static_cast<char>(k >> 8);
     to[n++] = static_cast<char>(k & 0xFF);
     i = j;
