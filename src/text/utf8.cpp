@@ -34,6 +34,9 @@ struct Tables {
   // that is neither ambiguous nor a space: alone, such a character is its code and makes the
   // line Japanese, whatever stands around it; 0 for any other
   uint16_t alone[0x10000] = {};
+  // double-byte code below the user-defined area -> the three bytes of UTF-8 of its character,
+  // the first in the low byte, for a character from U+0800 up; 0 for any other
+  uint32_t utf8[0x10000] = {};
 };
 
 bool istrail(int b) {
@@ -89,6 +92,11 @@ std::unique_ptr<Tables> maketables() {
   iconv_close(cd);
   for (char32_t c = 0x800; c < 0x10000; c++) {
     if (t->code[c] >= 0x100 && c != 0x3000 && !isambiguous(c)) t->alone[c] = t->code[c];
+  }
+  for (uint32_t k = 0x8100; k < 0xF000; k++) {
+    char32_t c = t->unicode[k];
+    if (!isleadbyte(static_cast<int>(k >> 8)) || c < 0x800) continue;
+    t->utf8[k] = (0xE0 | c >> 12) | (0x80 | (c >> 6 & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
   }
   t->ok = true;
   return t;
@@ -526,19 +534,19 @@ void encodeutf8(const UserArea& area, const char* text, size_t len, std::string&
       i++;
       continue;
     }
-    // A double-byte character below the user-defined area, as most of Japanese text is, whose
-    // character takes three bytes.
-    if (b < 0xF0 && isleadbyte(b) && i + 1 < len) {
-      char16_t c = t.unicode[b << 8 | s[i + 1]];
-      if (c >= 0x800) {
-        to[0] = static_cast<char>(0xE0 | c >> 12);
-        to[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        to[2] = static_cast<char>(0x80 | (c & 0x3F));
-        to += 3;
-        i += 2;
-        continue;
-      }
+    // Double-byte characters below the user-defined area, as most of Japanese text is, whose
+    // characters take three bytes.
+    uint32_t w;
+    while (i + 1 < len && (w = t.utf8[s[i] << 8 | s[i + 1]]) != 0) {
+      to[0] = static_cast<char>(w & 0xFF);
+      to[1] = static_cast<char>(w >> 8 & 0xFF);
+      to[2] = static_cast<char>(w >> 16);
+      to += 3;
+      i += 2;
     }
+    if (i == len) break;
+    b = s[i];
+    if (b < 0x80) continue;
     char32_t c = kReplacement;
     size_t step = 1;
     if (isleadbyte(b) && i + 1 < len) {
