@@ -359,26 +359,25 @@ char32_t three(const unsigned char* s) {
 }
 
 // The end of a run of Japanese text from s[i]: characters that CP932 sets alone as their codes
-// (Tables::alone), each followed by a character that surely starts a unit of its own (ASCII,
-// another character of three bytes that CP932 has, or the end of the text), so that each is a
-// unit of one character. Their codes go to `to` while there is room.
+// (Tables::alone), each followed by ASCII, the end of the text or another of them, so that each
+// is a unit of one character. Their codes go to `to` while there is room. What else follows such
+// a character, which might continue its cluster, is left to unitend.
 size_t japaneserun(const Tables& t, const unsigned char* s, size_t i, size_t len, bool more,
                    char* to, size_t& n, size_t room) {
-  char32_t c = i + 3 <= len ? three(s + i) : 0;
-  while (t.alone[c] != 0 && n + 2 <= room) {
+  uint16_t k = i + 3 <= len ? t.alone[three(s + i)] : 0;
+  while (k != 0 && n + 2 <= room) {
     size_t j = i + 3;
-    char32_t next = 0;  // the character after c when it is of three bytes, decoded once
+    uint16_t next = 0;  // the code of the character after, looked up once
     if (j == len) {
       if (more) break;
     } else if (s[j] >= 0x80) {
-      next = j + 3 <= len ? three(s + j) : 0;
-      if (t.code[next] == 0) break;  // no code for 0
+      next = j + 3 <= len ? t.alone[three(s + j)] : 0;
+      if (next == 0) break;
     }
-    uint16_t k = t.alone[c];
     to[n++] = static_cast<char>(k >> 8);
     to[n++] = static_cast<char>(k & 0xFF);
     i = j;
-    c = next;
+    k = next;
   }
   return i;
 }
