@@ -364,21 +364,25 @@ char32_t three(const unsigned char* s) {
 // a character, which might continue its cluster, is left to unitend.
 size_t japaneserun(const Tables& t, const unsigned char* s, size_t i, size_t len, bool more,
                    char* to, size_t& n, size_t room) {
-  uint16_t k = i + 3 <= len ? t.alone[three(s + i)] : 0;
-  while (k != 0 && n + 2 <= room) {
+  if (i + 3 > len) return i;
+  uint16_t k = t.alone[three(s + i)];
+  char* out = to + n;  // kept here, since a store of text may change n for all the compiler knows
+  const char* full = out + (room - n) / 2 * 2;
+  while (k != 0 && out != full) {
     size_t j = i + 3;
     uint16_t next = 0;  // the code of the character after, looked up once
-    if (j == len) {
-      if (more) break;
-    } else if (s[j] >= 0x80) {
-      next = j + 3 <= len ? t.alone[three(s + j)] : 0;
-      if (next == 0) break;
+    if (j + 3 <= len) {
+      if (s[j] >= 0x80 && (next = t.alone[three(s + j)]) == 0) break;
+    } else if (j == len ? more : s[j] >= 0x80) {
+      break;
     }
-    to[n++] = static_cast<char>(k >> 8);
-    to[n++] = static_cast<char>(k & 0xFF);
+    out[0] = static_cast<char>(k >> 8);
+    out[1] = static_cast<char>(k & 0xFF);
+    out += 2;
     i = j;
     k = next;
   }
+  n = static_cast<size_t>(out - to);
   return i;
 }
 
