@@ -7,6 +7,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -278,6 +279,12 @@ uint16_t unitcode(UserArea& a, const Tables& t, const unsigned char* s, size_t i
     narrow = charcolumns(c) < 2 && !(isambiguous(c) && a.ambiguous == AmbiguousWidth::Wide);
   }
   if (count == 1 && held != 0 && (held < 0x100 || !narrow)) return held;
+  uint16_t* kept = nullptr;
+  if (count == 1 && c < 0x800) {
+    if (a.small.empty()) a.small.assign(2 * 0x800, 0);
+    kept = &a.small[(narrow ? 0x800 : 0) + c];
+    if (*kept != 0) return *kept;
+  }
   UnitForm form = UnitForm::Wide;
   if (narrow) {
     CharKind kind = charkind(c);
@@ -299,7 +306,9 @@ uint16_t unitcode(UserArea& a, const Tables& t, const unsigned char* s, size_t i
     text += static_cast<char>('0' + static_cast<int>(form));
     text.append(reinterpret_cast<const char*>(s + i), end - i);
   }
-  return usercode(a, c, narrow ? c + kNarrowKey : c, text, form, notes);
+  uint16_t k = usercode(a, c, narrow ? c + kNarrowKey : c, text, form, notes);
+  if (kept != nullptr && k != kGeta) *kept = k;
+  return k;
 }
 
 // Folds a decoded unit whose first character is c into the line context.
@@ -326,7 +335,7 @@ size_t unitend(const Tables& t, const unsigned char* s, size_t i, size_t len, bo
                int n, int& count) {
   size_t end = i + static_cast<size_t>(n);
   count = 1;
-  if (end < len && s[end] < 0x80 && c < 0x80) return end;  // ASCII after ASCII: the usual case
+  if (end < len && s[end] < 0x80) return end;  // ASCII after it: the usual case
   ClusterState cs;
   clusterbreak(cs, c);
   while (end < len) {
@@ -347,6 +356,17 @@ bool ascii8(const unsigned char* s) {
   uint64_t w;
   std::memcpy(&w, s, sizeof w);
   return (w & 0x8080808080808080u) == 0;
+}
+
+// The end of the ASCII from s[i] (ASCII) before `end` that is one byte as it is: each byte
+// followed by ASCII, or, when `last`, the byte before `end` by the end of the text. Eight bytes a
+// round, then the rest at once when `last`; what is left is found one byte at a time by the
+// caller.
+size_t asciirun(const unsigned char* s, size_t i, size_t end, bool last) {
+  size_t k = i;
+  while (k + 9 <= end && ascii8(s + k + 1)) k += 8;  // s[k] is known ASCII: a round looks on
+  if (last && end - k <= 8 && end >= 8 && ascii8(s + end - 8)) return end;
+  return k;
 }
 
 // The character of the three-byte sequence at s (three bytes at hand), or 0 when it is not one.
@@ -449,10 +469,13 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
   while (i < len) {
     // ASCII followed by ASCII, or by the end of the line, is one byte as it is: eight at a time
     // while the byte after them is ASCII too.
-    while (s[i] < 0x80 && i + 9 <= len && n + 8 <= room && ascii8(s + i) && s[i + 8] < 0x80) {
-      std::memcpy(to + n, s + i, 8);
-      i += 8;
-      n += 8;
+    if (s[i] < 0x80 && i + 1 < len && s[i + 1] < 0x80) {
+      size_t end = std::min(len, i + (room - n));
+      size_t k = asciirun(s, i, end, end == len && !more);
+      std::memcpy(to + n, s + i, k - i);
+      n += k - i;
+      i = k;
+      if (i == len) break;
     }
     // Japanese text that CP932 sets as it is leaves the line Japanese.
     if (s[i] >= 0xE0) {

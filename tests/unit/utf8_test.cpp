@@ -148,6 +148,12 @@ TEST(Utf8, StopsAtRoomAndAtCutCharacters) {
        wem::Decoded::Short, 3, "\x93\xFA"},
       {"a kanji that ends the bytes waits for what may join it", "a\xE6\x97\xA5", true, 9,
        wem::Decoded::Short, 1, "a"},
+      {"ASCII fills the room to the byte", "abcdefghijklmnopqrstuvwxyz", false, 13,
+       wem::Decoded::Full, 13, "abcdefghijklm"},
+      {"the last ASCII byte waits for what may join it", "abcdefghijkl", true, 16,
+       wem::Decoded::Short, 11, "abcdefghijk"},
+      {"the letter before an accent goes with it", "abcdefghije\xCC\x81", false, 16,
+       wem::Decoded::All, 13, "abcdefghij\xF9\xFC"},
   };
   for (const Row& row : rows) {
     UserArea area;
