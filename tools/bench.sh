@@ -222,7 +222,8 @@ header
 row "wem -u, UTF-8" wem2u "$b2u" "$(peak "$wem" -u "$work/japanese-utf8.txt")"
 row "wem, Shift-JIS" wem2 "$b2" "$p2"
 c2=${cpu[wem2]} c2u=${cpu[wem2u]}
-echo "  speed = $(calc "$c2 / $c2u") of corpus 2 in Shift-JIS (target >= 0.70: $(verdict "$c2u * 0.70 <= $c2"))"
+target "corpus 2 in UTF-8 with -u: speed at least 0.70 of Shift-JIS's" "$(calc "$c2 / $c2u")" \
+  "$c2u * 0.70 <= $c2"
 echo
 
 # --- corpus 1 in European dress: -u -------------------------------------------------------------
@@ -238,7 +239,8 @@ header
 row "wem -u, European" wemeu "$be" "$(peak "$wem" -u "$work/european.txt")"
 row "wem, corpus 1" wem1 "$b1" "$p1"
 c1=${cpu[wem1]} ceu=${cpu[wemeu]}
-echo "  speed = $(calc "$c1 / $ceu") of corpus 1 (target >= 0.70: $(verdict "$ceu * 0.70 <= $c1"))"
+target "corpus 1 European with -u: speed at least 0.70 of corpus 1's" "$(calc "$c1 / $ceu")" \
+  "$ceu * 0.70 <= $c1"
 echo
 
 # --- corpora 3 and 4: growth -------------------------------------------------------------------

@@ -56,6 +56,16 @@ const PendingLine* found(const Run& r, std::FILE* f) {
 
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
+// Reads at most `room` bytes of the stream, up to and with a line feed, into `piece`, which has
+// room + 1 bytes; the number read, 0 at the end of the file. The stream's own line read does
+// the work; since the line may hold NUL bytes, its end is found as the last NUL, the piece having
+// been filled with bytes that are not NUL beforehand.
+size_t readpiece(char* piece, size_t room, std::FILE* f) {
+  std::memset(piece, 0xFF, room + 1);
+  if (fgets_unlocked(piece, static_cast<int>(room + 1), f) == nullptr) return 0;
+  return static_cast<size_t>(static_cast<const char*>(memrchr(piece, '\0', room + 1)) - piece);
+}
+
 // Reads on to the end of the line or kChunk bytes further, whatever the bytes are: a run of
 // carriage returns is read a chunk at a time like any other. A chunk that ends in a carriage
 // return takes the line feed after it too, so a CR LF is always seen whole.
@@ -64,28 +74,27 @@ void fill(PendingLine& p, std::FILE* f) {
   p.pos = 0;
   p.dropped = false;
   size_t start = p.bytes.size();
-  // Bytes gather in a piece that goes into the line at once.
   char piece[256];
-  size_t n = 0;
-  int c;
-  while ((c = getc_unlocked(f)) != EOF) {
-    piece[n++] = static_cast<char>(c);
-    if (c == '\n') break;
-    if (p.bytes.size() - start + n >= kChunk) {
-      if (c == '\r' && (c = getc_unlocked(f)) != '\n' && c != EOF) ungetc(c, f);
-      if (c == '\n') {
-        p.bytes.append(piece, n);
-        n = 0;
-        piece[n++] = '\n';
-      }
-      if (c != EOF) break;
+  int c = EOF;  // the last byte read
+  for (;;) {
+    size_t room = std::min(sizeof piece - 1, kChunk - (p.bytes.size() - start));
+    size_t n = readpiece(piece, room, f);
+    if (n == 0) {
+      c = EOF;
+      break;
     }
-    if (n == sizeof piece) {
-      p.bytes.append(piece, n);
-      n = 0;
+    p.bytes.append(piece, n);
+    c = static_cast<unsigned char>(piece[n - 1]);
+    if (c == '\n') break;
+    if (p.bytes.size() - start >= kChunk) {
+      if (c == '\r') {
+        c = getc_unlocked(f);
+        if (c == '\n') p.bytes += '\n';
+        if (c != '\n' && c != EOF) ungetc(c, f);
+      }
+      break;
     }
   }
-  p.bytes.append(piece, n);
   p.more = c != EOF && c != '\n';
   size_t size = p.bytes.size();
   if (c == '\n' && size >= 2 && p.bytes[size - 2] == '\r') {

@@ -52,12 +52,17 @@ Source* readerof(Run& r, std::FILE* f) {
 void lookedat(PendingLine& p, const char* line, size_t len) {
   if (p.notutf8 || p.ended) return;
   size_t i = 0;
-  // Eight bytes at a time while they are ASCII and no sequence is open.
+  // Eight bytes at a time while they are ASCII and no sequence is open; the last eight bytes of
+  // the line, when ASCII, end the look at a line of ASCII.
   while (p.need == 0 && i + 8 <= len) {
     uint64_t word;
     std::memcpy(&word, line + i, 8);
     if (word & 0x8080808080808080ULL) break;
     i += 8;
+    if (i + 8 > len && i < len) {
+      std::memcpy(&word, line + len - 8, 8);
+      if ((word & 0x8080808080808080ULL) == 0) return;
+    }
   }
   for (; i < len && !p.notutf8; i++) step(p, static_cast<unsigned char>(line[i]));
 }

@@ -25,10 +25,11 @@ int64_t tokenwidth(const Token* t, const UserArea* units) {
 // Where the line breaks: the last token it holds and, for a run, how many of its characters
 // (`pieces`); the width set up to there; the width of the input as written up to where
 // measuring stopped; and whether it stopped at a token that does not fit (rather than at the
-// end of the pending text). `plain` tells that every token measured is bare (a word or a
-// double-byte character without attribute, whose bytes are its columns); the line then takes
-// as many bytes as `lastwritten`, the written width up to its end, plus what justification
-// adds.
+// end of the pending text). `plain` tells that every token measured is flat (a word or a
+// double-byte character without attribute, set as its bytes are), and `bare` that their bytes
+// are their columns too; the line then takes as many bytes as `lastwritten`, the written width
+// up to its end, plus what justification adds (and, when not bare, the bytes of the narrow
+// units beyond their columns).
 struct Measure {
   Token* last;
   int32_t pieces;
@@ -37,6 +38,7 @@ struct Measure {
   int64_t lastwritten;
   bool stopped;
   bool plain;
+  bool bare;
 };
 
 // A run that does not fit: the characters that do, one by one as its own tokens would; the
@@ -70,8 +72,8 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
   const UserArea* units = unitsof(r);
   int64_t set = tokenwidth(head, units) + std::max(head->prespace, 0);
   int64_t written = set;
-  Measure m{head, 1, 0, 0, written, false, false};
-  uint8_t bare = head->marks;  // keeps kMarkBare while every token met is bare
+  Measure m{head, 1, 0, 0, written, false, false, false};
+  uint8_t bare = head->marks;  // keeps kMarkBare and kMarkFlat while every token met has them
   // The head stands in for the token before it.
   bool sentence = issentencemark(head) && !inexceptions(r, head->text, head->text);
   int cls = breakclass(head);
@@ -119,7 +121,8 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
     sentence = (marks & kMarkSentence) != 0 && !inexceptions(r, lasttext(prev), t->text);
   }
   m.written = written;
-  m.plain = (bare & kMarkBare) != 0;
+  m.plain = (bare & kMarkFlat) != 0;
+  m.bare = (bare & kMarkBare) != 0;
   return m;
 }
 
@@ -302,6 +305,15 @@ void emptyline(Run& r, FormatEnv* env) {
   env->ti = -1;
 }
 
+// The bytes of the words with narrow units (-u) from `head` to `last` beyond their columns.
+int64_t unitbytes(const Token* head, const Token* last, const UserArea* units) {
+  int64_t more = 0;
+  for (const Token* t = head;; t = t->next) {
+    if (t->type & kTokUnits) more += t->len - tokenwidth(t, units);
+    if (t == last) return more;
+  }
+}
+
 // Sets the first pending line. With `complete`, only a line that ends before a token that does
 // not fit, which no text still to come can change; returns whether a line was set.
 bool setfirst(Run& r, FormatEnv* env, bool complete) {
@@ -332,8 +344,10 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
     if (w + head->prespace > room) head->prespace = clamp32(room - w);
   }
 
-  bool direct = m.plain && !raw && indent >= 0 &&
-                int64_t{indent} + m.lastwritten + extra <= int64_t{kLineRoom};
+  int64_t bytes = m.lastwritten;
+  if (m.plain && !m.bare) bytes += unitbytes(head, m.last, unitsof(r));
+  bool direct =
+      m.plain && !raw && indent >= 0 && int64_t{indent} + bytes + extra <= int64_t{kLineRoom};
   int pos = direct ? setline<true>(r, env, indent, m.last, m.pieces, s)
                    : setline<false>(r, env, indent, m.last, m.pieces, s);
   pos = pad(r, env, pos);

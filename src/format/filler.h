@@ -77,6 +77,11 @@ inline size_t tokenbytes(size_t len) {
   return (size + kTokenAlign - 1) & ~(kTokenAlign - 1);
 }
 
+// A token mark beside those of core/run.h: a token without attribute that is no .si string,
+// whose bytes are set as they are; a bare token, or a word with narrow units (-u), whose
+// columns are fewer than its bytes.
+constexpr uint8_t kMarkFlat = 0x4;
+
 // A token of the given bytes (at most a line) with prespace 0, from the environment's pool; the
 // caller appends it. Its text follows the record. `textend` is the end of the buffer the text
 // lies in, when it is known to have room for a short text's one move. Always inline: the
@@ -101,8 +106,10 @@ inline size_t tokenbytes(size_t len) {
   t->len = static_cast<int32_t>(len);
   t->cls = textclass(own, t->len, type);
   bool mark = len == 1 && (own[0] == '.' || own[0] == '!' || own[0] == '?');
-  bool bare = attr == 0 && (type & (kTokString | kTokUnits)) == 0;
-  t->marks = static_cast<uint8_t>((mark ? kMarkSentence : 0) | (bare ? kMarkBare : 0));
+  bool flat = attr == 0 && (type & kTokString) == 0;
+  bool bare = flat && (type & kTokUnits) == 0;
+  t->marks = static_cast<uint8_t>((mark ? kMarkSentence : 0) | (bare ? kMarkBare : 0) |
+                                  (flat ? kMarkFlat : 0));
   t->spreads = false;
   t->pieces = 1;
   return t;

@@ -129,7 +129,7 @@ struct Scan {
 // A double-byte character at p. A line whose first character is indented by spaces, full-width
 // spaces or escapes starts a new output line; Japanese text runs on from the previous line
 // without a space, except after Japanese punctuation.
-void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
+[[gnu::always_inline]] inline void takedouble(Run& r, FormatEnv* env, Scan& s, const char* p) {
   Token* t = maketoken(r, env, p, 2, kTokDouble, s.attr);
   if (r.tok.linestart) {
     if (p != s.line || isfullspace(p)) {

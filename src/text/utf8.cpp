@@ -7,6 +7,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -30,6 +31,13 @@ struct Tables {
   bool ok = false;
   char16_t unicode[0x10000] = {};  // CP932 code (a byte, or lead and trail) -> character; 0 none
   uint16_t code[0x10000] = {};     // character -> its CP932 code; 0 none
+  // character -> its double-byte code for a character from U+0800 up (three bytes of UTF-8)
+  // that is neither ambiguous nor a space: alone, such a character is its code and makes the
+  // line Japanese, whatever stands around it; 0 for any other
+  uint16_t alone[0x10000] = {};
+  // double-byte code below the user-defined area -> the three bytes of UTF-8 of its character,
+  // the first in the low byte, for a character from U+0800 up; 0 for any other
+  uint32_t utf8[0x10000] = {};
 };
 
 bool istrail(int b) {
@@ -83,6 +91,14 @@ std::unique_ptr<Tables> maketables() {
     }
   }
   iconv_close(cd);
+  for (char32_t c = 0x800; c < 0x10000; c++) {
+    if (t->code[c] >= 0x100 && c != 0x3000 && !isambiguous(c)) t->alone[c] = t->code[c];
+  }
+  for (uint32_t k = 0x8100; k < 0xF000; k++) {
+    char32_t c = t->unicode[k];
+    if (!isleadbyte(static_cast<int>(k >> 8)) || c < 0x800) continue;
+    t->utf8[k] = (0xE0 | c >> 12) | (0x80 | (c >> 6 & 0x3F)) << 8 | (0x80 | (c & 0x3F)) << 16;
+  }
   t->ok = true;
   return t;
 }
@@ -263,6 +279,12 @@ uint16_t unitcode(UserArea& a, const Tables& t, const unsigned char* s, size_t i
     narrow = charcolumns(c) < 2 && !(isambiguous(c) && a.ambiguous == AmbiguousWidth::Wide);
   }
   if (count == 1 && held != 0 && (held < 0x100 || !narrow)) return held;
+  uint16_t* kept = nullptr;
+  if (count == 1 && c < 0x800) {
+    if (a.small.empty()) a.small.assign(2 * 0x800, 0);
+    kept = &a.small[(narrow ? 0x800 : 0) + c];
+    if (*kept != 0) return *kept;
+  }
   UnitForm form = UnitForm::Wide;
   if (narrow) {
     CharKind kind = charkind(c);
@@ -284,7 +306,9 @@ uint16_t unitcode(UserArea& a, const Tables& t, const unsigned char* s, size_t i
     text += static_cast<char>('0' + static_cast<int>(form));
     text.append(reinterpret_cast<const char*>(s + i), end - i);
   }
-  return usercode(a, c, narrow ? c + kNarrowKey : c, text, form, notes);
+  uint16_t k = usercode(a, c, narrow ? c + kNarrowKey : c, text, form, notes);
+  if (kept != nullptr && k != kGeta) *kept = k;
+  return k;
 }
 
 // Folds a decoded unit whose first character is c into the line context.
@@ -311,7 +335,7 @@ size_t unitend(const Tables& t, const unsigned char* s, size_t i, size_t len, bo
                int n, int& count) {
   size_t end = i + static_cast<size_t>(n);
   count = 1;
-  if (end < len && s[end] < 0x80 && c < 0x80) return end;  // ASCII after ASCII: the usual case
+  if (end < len && s[end] < 0x80) return end;  // ASCII after it: the usual case
   ClusterState cs;
   clusterbreak(cs, c);
   while (end < len) {
@@ -325,6 +349,61 @@ size_t unitend(const Tables& t, const unsigned char* s, size_t i, size_t len, bo
   }
   if (end == len && more && end - i < kClusterBytes) return 0;
   return end;
+}
+
+// True when the eight bytes at s are all ASCII.
+bool ascii8(const unsigned char* s) {
+  uint64_t w;
+  std::memcpy(&w, s, sizeof w);
+  return (w & 0x8080808080808080u) == 0;
+}
+
+// The end of the ASCII from s[i] (ASCII) before `end` that is one byte as it is: each byte
+// followed by ASCII, or, when `last`, the byte before `end` by the end of the text. Eight bytes a
+// round, then the rest at once when `last`; what is left is found one byte at a time by the
+// caller.
+size_t asciirun(const unsigned char* s, size_t i, size_t end, bool last) {
+  size_t k = i;
+  while (k + 9 <= end && ascii8(s + k + 1)) k += 8;  // s[k] is known ASCII: a round looks on
+  if (last && end - k <= 8 && end >= 8 && ascii8(s + end - 8)) return end;
+  return k;
+}
+
+// The character of the three-byte sequence at s (three bytes at hand), or 0 when it is not one.
+// An overlong form gives a character below U+0800, which Tables::alone has none of; a surrogate
+// is in no table.
+char32_t three(const unsigned char* s) {
+  uint32_t w = static_cast<uint32_t>(s[0] | s[1] << 8 | s[2] << 16);
+  if ((w & 0xC0C0F0) != 0x8080E0) return 0;
+  return (w & 0x0F) << 12 | (w >> 2 & 0xFC0) | (w >> 16 & 0x3F);
+}
+
+// The end of a run of Japanese text from s[i]: characters that CP932 sets alone as their codes
+// (Tables::alone), each followed by ASCII, the end of the text or another of them, so that each
+// is a unit of one character. Their codes go to `to` while there is room. What else follows such
+// a character, which might continue its cluster, is left to unitend.
+size_t japaneserun(const Tables& t, const unsigned char* s, size_t i, size_t len, bool more,
+                   char* to, size_t& n, size_t room) {
+  if (i + 3 > len) return i;
+  uint16_t k = t.alone[three(s + i)];
+  char* out = to + n;  // kept here, since a store of text may change n for all the compiler knows
+  const char* full = out + (room - n) / 2 * 2;
+  while (k != 0 && out != full) {
+    size_t j = i + 3;
+    uint16_t next = 0;  // the code of the character after, looked up once
+    if (j + 3 <= len) {
+      if (s[j] >= 0x80 && (next = t.alone[three(s + j)]) == 0) break;
+    } else if (j == len ? more : s[j] >= 0x80) {
+      break;
+    }
+    out[0] = static_cast<char>(k >> 8);
+    out[1] = static_cast<char>(k & 0xFF);
+    out += 2;
+    i = j;
+    k = next;
+  }
+  n = static_cast<size_t>(out - to);
+  return i;
 }
 
 // Writes the UTF-8 form of a character at `to` and returns the end of it.
@@ -388,7 +467,26 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
   size_t n = 0;
   Decoded result = Decoded::All;
   while (i < len) {
-    // ASCII followed by ASCII, or by the end of the line, is one byte as it is.
+    // ASCII followed by ASCII, or by the end of the line, is one byte as it is: eight at a time
+    // while the byte after them is ASCII too.
+    if (s[i] < 0x80 && i + 1 < len && s[i + 1] < 0x80) {
+      size_t end = std::min(len, i + (room - n));
+      size_t k = asciirun(s, i, end, end == len && !more);
+      std::memcpy(to + n, s + i, k - i);
+      n += k - i;
+      i = k;
+      if (i == len) break;
+    }
+    // Japanese text that CP932 sets as it is leaves the line Japanese.
+    if (s[i] >= 0xE0) {
+      size_t end = japaneserun(t, s, i, len, more, to, n, room);
+      if (end != i) {
+        i = end;
+        x.western = false;
+        x.mark = i;
+        continue;
+      }
+    }
     if (s[i] < 0x80 && (i + 1 < len ? s[i + 1] < 0x80 : !more)) {
       if (n == room) {
         result = Decoded::Full;
@@ -452,10 +550,29 @@ void encodeutf8(const UserArea& area, const char* text, size_t len, std::string&
   for (size_t i = 0; i < len;) {
     unsigned char b = s[i];
     if (b < 0x80) {
+      if (i + 8 <= len && ascii8(s + i)) {
+        std::memcpy(to, s + i, 8);
+        to += 8;
+        i += 8;
+        continue;
+      }
       *to++ = static_cast<char>(b);
       i++;
       continue;
     }
+    // Double-byte characters below the user-defined area, as most of Japanese text is, whose
+    // characters take three bytes.
+    uint32_t w;
+    while (i + 1 < len && (w = t.utf8[s[i] << 8 | s[i + 1]]) != 0) {
+      to[0] = static_cast<char>(w & 0xFF);
+      to[1] = static_cast<char>(w >> 8 & 0xFF);
+      to[2] = static_cast<char>(w >> 16);
+      to += 3;
+      i += 2;
+    }
+    if (i == len) break;
+    b = s[i];
+    if (b < 0x80) continue;
     char32_t c = kReplacement;
     size_t step = 1;
     if (isleadbyte(b) && i + 1 < len) {

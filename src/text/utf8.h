@@ -72,6 +72,9 @@ struct UserArea {
   std::unordered_set<uint16_t> substituted;            // codes reported as beyond the device fonts
   AmbiguousWidth ambiguous = AmbiguousWidth::Context;  // set by the reader before decoding
   LineContext line;
+  // A unit of one character of two bytes of UTF-8 (below U+0800) -> its code, wide then narrow,
+  // the same as `code` holds, at hand for the accented letters of European text; 0 none yet.
+  std::vector<uint16_t> small;
 };
 constexpr char32_t kNarrowKey = 0x80000000;
 

@@ -42,6 +42,13 @@ std::string spaces(int n) {
   return std::string(static_cast<size_t>(n), ' ');
 }
 
+// n copies of a word, a space between each two.
+std::string words(const std::string& word, int n) {
+  std::string out = word;
+  for (int i = 1; i < n; i++) out += " " + word;
+  return out;
+}
+
 // A text and the columns it takes, each shown right-set in 20 columns: 20 - columns spaces.
 struct Width {
   std::string text;
@@ -118,6 +125,23 @@ const Case kCases[] = {
      "",
      0,
      {{"doc.txt", ".ll 10\n.ce 2\ncaf" + kEacute + "\n" + kThumbTone + "\n"}}},
+    {".ce centres an ambiguous character by its place: narrow after a letter, wide after kana",
+     {"-u", "-t", "doc.txt"},
+     "",
+     spaces(3) + "don" + kRsquo + "t\n" + spaces(2) + kMi + kTe + kEllipsis + "\n",
+     "",
+     0,
+     {{"doc.txt", ".ll 10\n.ce 2\ndon" + kRsquo + "t\n" + kMi + kTe + kEllipsis + "\n"}}},
+    {"a line of narrow units fits its columns but not the 1,024 bytes of the internal line, where "
+     "each is two bytes: it ends where those do",
+     // 113 words of four and their spaces take 1,016 bytes, the space after them 1,017, three
+     // more letters 1,023; the gap before the next word takes the last byte.
+     {"-u", "-t", "doc.txt"},
+     "",
+     words(kEacute + kEacute + kEacute + kEacute, 113) + " " + kEacute + kEacute + kEacute + " \n",
+     "",
+     0,
+     {{"doc.txt", ".ll 1000\n.nj\n" + words(kEacute + kEacute + kEacute + kEacute, 200) + "\n"}}},
     {"a three-part title is placed by the same measure",
      {"-u", "doc.txt"},
      "",

@@ -442,6 +442,41 @@ TEST_F(Store, StandardInputIsNotReadAhead) {
   r_.io.in = nullptr;
 }
 
+// With -u a file is read a line at a time, a long line 4 KiB of bytes at a time: a CR LF cut by
+// that edge is still one line end, a carriage return inside a line is kept, NUL bytes are bytes of
+// the line, and a last line without a line feed ends at the end of the file. The positions are
+// those of the bytes delivered.
+TEST_F(Store, Utf8FilesAreReadByLinesWithTheirCarriageReturnsAndNulBytes) {
+  r_.settings.utf8 = true;
+  std::FILE* f = std::tmpfile();
+  const std::string a(4095, 'a');
+  const std::string b(5000, 'b');
+  const std::string nul("n\0ul\n", 5);
+  const std::string text = a + "\r\n" + b + "\rx\n" + nul +
+                           "\xE6\x97\xA5"
+                           "end";
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::rewind(f);
+  Stream p = wem::plainstream(f);
+  std::vector<char> line(9000);
+  auto read = [&] { return wem::workgets(r_, line.data(), static_cast<int>(line.size()), p); };
+  ASSERT_NE(nullptr, read());
+  EXPECT_EQ(a + "\n", line.data());
+  EXPECT_EQ(4097, wem::worktell(r_, p));
+  ASSERT_NE(nullptr, read());
+  EXPECT_EQ(b + "\rx\n", line.data());
+  ASSERT_NE(nullptr, read());
+  EXPECT_EQ(nul, std::string(line.data(), nul.size()));
+  ASSERT_NE(nullptr, read());
+  EXPECT_STREQ(
+      "\x93\xFA"
+      "end",
+      line.data());
+  EXPECT_EQ(nullptr, read());
+  wem::fileclosed(r_, f);
+  std::fclose(f);
+}
+
 // The blank padding of a joined column: blanks as wide as the line, tabs kept.
 TEST(Blankcopy, BlanksFollowDisplayWidth) {
   struct Row {

@@ -53,6 +53,11 @@ TEST(Utf8, DecodesToCp932) {
       {"a sequence cut by the end of the text is one replacement", "z\xF0\x9F\x98", "z\x81\xAC",
        true},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\x81\xAC\x81\xAC\x81\xAC\x81\xAC", true},
+      {"kanji between ASCII, the ideographic space and kana",
+       "a\xE6\x97\xA5\xE3\x80\x80\xE3\x81\x82z", "a\x93\xFA\x81\x40\x82\xA0z", false},
+      {"an overlong form and a surrogate after kanji",
+       "\xE6\x97\xA5\xE0\x80\xAF\xE6\x97\xA5\xED\xA0\x80",
+       "\x93\xFA\x81\xAC\x81\xAC\x81\xAC\x93\xFA\x81\xAC\x81\xAC\x81\xAC", true},
   };
   for (const DecodeRow& row : rows) {
     UserArea area;
@@ -61,6 +66,23 @@ TEST(Utf8, DecodesToCp932) {
     EXPECT_EQ(row.invalid, notes.invalid) << row.why;
     EXPECT_TRUE(notes.lost.empty()) << row.why;
   }
+}
+
+// A kanji with a combining accent, a kanji before an ideographic variation selector, and a kana
+// with the combining sound mark are each one unit, under a user-defined code of their own, and
+// come back as they went in.
+TEST(Utf8, MarksAfterJapaneseMakeUnitsOfTheirOwn) {
+  UserArea area;
+  DecodeNotes notes;
+  const std::string text =
+      "\xE6\x97\xA5\xCC\x81\xE8\xBE\xBB\xF3\xA0\x84\x80\xE3\x81\x8B\xE3\x82\x99"
+      "a";
+  std::string inside = decode(area, text, notes);
+  EXPECT_EQ(
+      "\xF9\xFC\xF9\xFB\xF9\xFA"
+      "a",
+      inside);
+  EXPECT_EQ(text, wem::encodetext(area, inside));
 }
 
 // Characters CP932 lacks take the user-defined codes from the top down and come back as
@@ -120,6 +142,18 @@ TEST(Utf8, StopsAtRoomAndAtCutCharacters) {
       {"a cut character waits for more", "a\xE6\x97", true, 9, wem::Decoded::Short, 1, "a"},
       {"a cut character at the very end is replaced", "a\xE6\x97", false, 9, wem::Decoded::All, 3,
        "a\x81\xAC"},
+      {"kanji fill the room a pair at a time", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", false, 5,
+       wem::Decoded::Full, 6, "\x93\xFA\x96\x7B"},
+      {"a kanji before a cut character is set, the cut one waits", "\xE6\x97\xA5\xE6\x9C", true, 9,
+       wem::Decoded::Short, 3, "\x93\xFA"},
+      {"a kanji that ends the bytes waits for what may join it", "a\xE6\x97\xA5", true, 9,
+       wem::Decoded::Short, 1, "a"},
+      {"ASCII fills the room to the byte", "abcdefghijklmnopqrstuvwxyz", false, 13,
+       wem::Decoded::Full, 13, "abcdefghijklm"},
+      {"the last ASCII byte waits for what may join it", "abcdefghijkl", true, 16,
+       wem::Decoded::Short, 11, "abcdefghijk"},
+      {"the letter before an accent goes with it", "abcdefghije\xCC\x81", false, 16,
+       wem::Decoded::All, 13, "abcdefghij\xF9\xFC"},
   };
   for (const Row& row : rows) {
     UserArea area;
