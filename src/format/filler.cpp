@@ -25,11 +25,13 @@ int64_t tokenwidth(const Token* t, const UserArea* units) {
 // Where the line breaks: the last token it holds and, for a run, how many of its characters
 // (`pieces`); the width set up to there; the width of the input as written up to where
 // measuring stopped; and whether it stopped at a token that does not fit (rather than at the
-// end of the pending text). `plain` tells that every token measured is flat (a word or a
-// double-byte character without attribute, set as its bytes are), and `bare` that their bytes
-// are their columns too; the line then takes as many bytes as `lastwritten`, the written width
-// up to its end, plus what justification adds (and, when not bare, the bytes of the narrow
-// units beyond their columns).
+// end of the pending text), and whether what stopped it was the line buffer: with -u the
+// narrow units of a word take more bytes than columns, so a line may run out of bytes before
+// it runs out of columns (`bytesfull`). `plain` tells that every token measured is flat (a word or
+// a double-byte character without attribute, set as its bytes are), and `bare` that their bytes are
+// their columns too; the line then takes as many bytes as `lastwritten`, the written width up to
+// its end, plus what justification adds (and, when not bare, the bytes of the narrow units beyond
+// their columns).
 struct Measure {
   Token* last;
   int32_t pieces;
@@ -37,6 +39,7 @@ struct Measure {
   int64_t written;
   int64_t lastwritten;
   bool stopped;
+  bool bytesfull;
   bool plain;
   bool bare;
 };
@@ -59,11 +62,18 @@ int64_t cutrun(Measure& m, Token* t, int64_t set, int64_t written, int64_t room,
   return writtenbefore + 2 * (fit + 1);
 }
 
-// Walks from the head until a token does not fit. Sentence ends get two spaces in fill mode.
+// The bytes of a word with narrow units (-u) beyond its columns; none for any other token.
+int64_t unitextra(const Token* t, const UserArea* units) {
+  return (t->type & kTokUnits) ? t->len - tokenwidth(t, units) : 0;
+}
+
+// Walks from the head until a token does not fit: in `room` columns, or, once words with narrow
+// units take more bytes than columns, in the `bytes` of the line buffer left after the indent,
+// counting a justified line at its full width. Sentence ends get two spaces in fill mode.
 // A break is allowed after a token unless it opens a bracket or the next token closes one,
 // is punctuation, or is narrow text glued to it. Nothing after the token that does not fit is
 // looked at, so a line that stops there is the same whatever text follows.
-Measure measure(Run& r, FormatEnv* env, int64_t room) {
+Measure measure(Run& r, FormatEnv* env, int64_t room, int64_t bytes) {
   Token* head = env->head;
   bool fill = (env->mode & kModeFi) != 0;
   // Only an unjustified line is bounded by its width as written as well.
@@ -72,7 +82,8 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
   const UserArea* units = unitsof(r);
   int64_t set = tokenwidth(head, units) + std::max(head->prespace, 0);
   int64_t written = set;
-  Measure m{head, 1, 0, 0, written, false, false, false};
+  int64_t extra = unitextra(head, units);
+  Measure m{head, 1, 0, 0, written, false, false, false, false};
   uint8_t bare = head->marks;  // keeps kMarkBare and kMarkFlat while every token met has them
   // The head stands in for the token before it.
   bool sentence = issentencemark(head) && !inexceptions(r, head->text, head->text);
@@ -81,6 +92,10 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
     if (set > room || written > writtenroom) {
       if (isrun(t)) written = cutrun(m, t, set, written, room, writtenroom);
       m.stopped = true;
+      break;
+    }
+    if (extra > 0 && (env->jdir != 0 ? room : written) + extra > bytes) {
+      m.stopped = m.bytesfull = true;
       break;
     }
     if (isrun(t)) {  // a break is allowed before its last character
@@ -106,6 +121,7 @@ Measure measure(Run& r, FormatEnv* env, int64_t room) {
     int64_t w = tokenwidth(t, units);
     set += w;
     written += w;
+    extra += unitextra(t, units);
     int32_t space = t->prespace;
     if (space > 0) {
       if (!fill || ((marks & kMarkBare) == 0 && (t->attr & kAttrRules) != 0)) {
@@ -309,7 +325,7 @@ void emptyline(Run& r, FormatEnv* env) {
 int64_t unitbytes(const Token* head, const Token* last, const UserArea* units) {
   int64_t more = 0;
   for (const Token* t = head;; t = t->next) {
-    if (t->type & kTokUnits) more += t->len - tokenwidth(t, units);
+    more += unitextra(t, units);
     if (t == last) return more;
   }
 }
@@ -323,7 +339,7 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
   // A line begins with space only when its first token began an indented input line.
   if ((head->type & kTokNewLine) == 0) head->prespace = -1;
 
-  Measure m = measure(r, env, room);
+  Measure m = measure(r, env, room, int64_t{kLineRoom} - std::max(indent, 0));
   if (complete && !m.stopped) return false;
   env->ti = -1;
   startline(env);
@@ -331,7 +347,7 @@ bool setfirst(Run& r, FormatEnv* env, bool complete) {
   bool raw = (env->mode & kModeRaw) != 0;
   bool single = m.last == head && m.pieces == 1;  // the line is the first character or token
   int64_t extra = 0;
-  if (env->jdir != 0 && m.written > room && !single) {
+  if (env->jdir != 0 && (m.written > room || m.bytesfull) && !single) {
     extra = room - m.setwidth;
     if (raw || r.settings.debug) {
       spread(r, env, m.last, extra);

@@ -3,6 +3,9 @@
 // combining marks), in English and in Japanese text; the edges of a line, a word and a cluster;
 // every measure of text (filling, justification, .ce, .ri, titles, contents); ambiguous widths
 // forced both ways; and without -u the same bytes are Shift-JIS as they always were.
+#include <algorithm>
+#include <string>
+
 #include "e2e/runner.h"
 
 namespace {
@@ -37,6 +40,7 @@ const std::string kTe = "\xE3\x81\xA6";                             // て
 const std::string kNichi = "\xE6\x97\xA5";                          // 日
 const std::string kHon = "\xE6\x9C\xAC";                            // 本
 const std::string kGeta = "\xE3\x80\x93";
+const std::string kE4 = kEacute + kEacute + kEacute + kEacute;  // a word of four narrow units
 
 std::string spaces(int n) {
   return std::string(static_cast<size_t>(n), ' ');
@@ -46,6 +50,13 @@ std::string spaces(int n) {
 std::string words(const std::string& word, int n) {
   std::string out = word;
   for (int i = 1; i < n; i++) out += " " + word;
+  return out;
+}
+
+// n copies of a word, ten to an input line, so that no input line comes near the line room.
+std::string lines(const std::string& word, int n) {
+  std::string out;
+  for (int i = 0; i < n; i += 10) out += words(word, std::min(10, n - i)) + "\n";
   return out;
 }
 
@@ -132,16 +143,29 @@ const Case kCases[] = {
      "",
      0,
      {{"doc.txt", ".ll 10\n.ce 2\ndon" + kRsquo + "t\n" + kMi + kTe + kEllipsis + "\n"}}},
-    {"a line of narrow units fits its columns but not the 1,024 bytes of the internal line, where "
-     "each is two bytes: it ends where those do",
-     // 113 words of four and their spaces take 1,016 bytes, the space after them 1,017, three
-     // more letters 1,023; the gap before the next word takes the last byte.
+    {"a line of narrow units that fits its columns but not the 1,024 bytes of the internal line, "
+     "where each takes two, breaks before the word that would not fit: nothing is lost",
+     // k words of four and their gaps take 4k + k - 1 columns and 4k bytes more: 113 words take
+     // 1,016 bytes, a 114th would take 1,025. (Before, the line was cut at its 1,024th byte,
+     // inside the 114th word, and what followed was lost.)
      {"-u", "-t", "doc.txt"},
      "",
-     words(kEacute + kEacute + kEacute + kEacute, 113) + " " + kEacute + kEacute + kEacute + " \n",
+     words(kE4, 113) + "\n" + words(kE4, 87) + "\n",
      "",
      0,
-     {{"doc.txt", ".ll 1000\n.nj\n" + words(kEacute + kEacute + kEacute + kEacute, 200) + "\n"}}},
+     {{"doc.txt", ".ll 1000\n.nj\n" + lines(kE4, 200)}}},
+    {"justified, such a line is counted at its full width: the line length and the bytes its "
+     "units take beyond their columns",
+     // 1,000 columns and 4 more bytes a word leave the 1,024 bytes room for 6 words; 6 words and
+     // 5 gaps are 29 columns, so 971 are missing: 194 passes over the 5 gaps, and the one left
+     // goes, from the right as the first pass did, to the last gap. The line takes 1,024 bytes.
+     {"-u", "-t", "doc.txt"},
+     "",
+     kE4 + spaces(195) + kE4 + spaces(195) + kE4 + spaces(195) + kE4 + spaces(195) + kE4 +
+         spaces(196) + kE4 + "\n" + kE4 + "\n",
+     "",
+     0,
+     {{"doc.txt", ".ll 1000\n" + words(kE4, 7) + "\n"}}},
     {"a three-part title is placed by the same measure",
      {"-u", "doc.txt"},
      "",
