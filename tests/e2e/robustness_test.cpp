@@ -5,6 +5,7 @@
 // a message. The malformed and faulty documents of more than one line are in
 // tests/regress/robustness, the fuzz findings in tests/regress/fuzz-findings.
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -191,6 +192,32 @@ struct IgnoredInterrupt {
   }
   ~IgnoredInterrupt() { sigaction(sig, &previous, nullptr); }
 };
+
+// A full disk: the work file cannot grow past 8 KiB (the file size limit stands in for the disk,
+// a write beyond it fails as on a full one). The run ends with "file write error." and takes
+// the file that filled the disk with it, so the next run does not start on a full disk.
+TEST(RobustWorkFiles, TheWorkFileThatFilledTheDiskIsRemovedWithTheRun) {
+  TempDir dir("wemfull"), work("wemfullwork");
+  std::string doc = ".ob a\n.wb a 1\n.{\n";
+  for (int i = 1; i <= 300; i++) doc += bufferline(i % 100);
+  doc += ".}\n";
+  // The document is written before the limit is set, and read as standard input.
+  std::ofstream(dir.path / "doc.txt") << doc;
+  std::FILE* in = std::fopen((dir.path / "doc.txt").c_str(), "r");
+  ASSERT_NE(nullptr, in);
+  IgnoredInterrupt ignored(SIGXFSZ);  // a write beyond the limit fails instead of ending us
+  struct rlimit old {};
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+  struct rlimit small = old;
+  small.rlim_cur = 8192;
+  ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+  Result o = runwem({"-t", "-wk", work.path.string()}, in);
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::fclose(in);
+  EXPECT_EQ(1, o.status);
+  EXPECT_NE(std::string::npos, o.err.find("<file write error.>")) << o.err;
+  EXPECT_EQ(std::vector<std::string>{}, listdir(work.path));
+}
 
 // How long an operator waits for a run to be ready for the interrupt, and then for it to end.
 constexpr auto kPatience = 20s;
