@@ -138,6 +138,11 @@ bool readblock(PendingLine& p, std::FILE* f) {
   size_t n = fread_unlocked(p.bytes.data(), 1, kBlock, f);
   p.pos = 0;
   p.end = n;
+  // The block is looked at for a NUL byte once, until the file's first is found, rather than
+  // every line cut from it.
+  const void* nul = p.nulseen ? nullptr : std::memchr(p.bytes.data(), '\0', n);
+  p.nulat =
+      nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - p.bytes.data()) : n;
   if (n > 0 && feof_unlocked(f) && !ferror_unlocked(f)) clearerr_unlocked(f);
   return n > 0;
 }
@@ -164,8 +169,9 @@ size_t dropblockcr(PendingLine& p, char* line, size_t made, size_t limit, std::F
 }
 
 // As fgets: at most room - 1 bytes, up to and with the first line feed; none at the end of the
-// file or after a failed read. A carriage return before that line feed is dropped.
-long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
+// file or after a failed read. A carriage return before that line feed is dropped. `nul` tells
+// that the line holds the NUL byte found in its block.
+long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f, bool& nul) {
   size_t made = 0;
   while (made < limit && (p.pos < p.end || readblock(p, f))) {
     const char* from = p.bytes.data() + p.pos;
@@ -174,6 +180,7 @@ long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
     size_t take =
         feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - from) + 1 : look;
     std::memcpy(dest + made, from, take);
+    if (p.nulat >= p.pos && p.nulat - p.pos < take) nul = true;
     made += take;
     p.pos += take;
     if (feed != nullptr) break;
@@ -227,8 +234,9 @@ long streamgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
 char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   PendingLine& p = pending(r, f);
   size_t limit = static_cast<size_t>(room) - 1;
+  bool nul = false;
   long made = r.settings.utf8 ? utf8gets(r, p, dest, limit, f)
-              : p.blocks      ? blockgets(p, dest, limit, f)
+              : p.blocks      ? blockgets(p, dest, limit, f, nul)
                               : streamgets(p, dest, limit, f);
   if (made < 0) {
     fileended(r, p, f);
@@ -236,7 +244,8 @@ char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   }
   dest[made] = '\0';
   if (!r.settings.utf8) lookedat(p, dest, static_cast<size_t>(made));
-  if (!p.nulseen && std::memchr(dest, '\0', static_cast<size_t>(made)) != nullptr) {
+  if (!p.blocks && !p.nulseen) nul = std::memchr(dest, '\0', static_cast<size_t>(made)) != nullptr;
+  if (!p.nulseen && nul) {
     p.nulseen = true;
     r.edges.notes.nul = true;
   }

@@ -294,6 +294,7 @@ struct PendingLine {
   bool started = false;  // a read was made: a byte-order mark is looked for before the first
   bool blocks = false;   // without -u: the file is read ahead in blocks
   size_t end = 0;        // the end of the block read into `bytes`, which keeps its size
+  size_t nulat = 0;      // where the block's first NUL byte is, or its end; looked for once
   // What the file looks like, for the hints on the slip of a missing or a needless -u.
   uint8_t need = 0;    // without -u: continuation bytes a UTF-8 sequence still needs
   uint8_t low = 0x80;  // and the range its next byte must lie in
