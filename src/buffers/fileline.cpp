@@ -57,13 +57,22 @@ const PendingLine* found(const Run& r, std::FILE* f) {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Reads at most `room` bytes of the stream, up to and with a line feed, into `piece`, which has
-// room + 1 bytes; the number read, 0 at the end of the file. The stream's own line read does
-// the work; since the line may hold NUL bytes, its end is found as the last NUL, the piece having
-// been filled with bytes that are not NUL beforehand.
-size_t readpiece(char* piece, size_t room, std::FILE* f) {
-  std::memset(piece, 0xFF, room + 1);
+// p.piece; the number read, 0 at the end of the file. The stream's own line read does the
+// work; since the line may hold NUL bytes, its end is found as the last NUL, the piece having
+// been filled with bytes that are not NUL beforehand (only those the last read wrote need it).
+// A piece that ends in a line feed or fills the room holds no NUL before its end, so the first
+// NUL is its end.
+size_t readpiece(PendingLine& p, size_t room, std::FILE* f) {
+  char* piece = p.piece.data();
+  std::memset(piece, 0xFF, p.piecedirty);
+  p.piecedirty = room + 1;  // all that a failed read may have written
   if (fgets_unlocked(piece, static_cast<int>(room + 1), f) == nullptr) return 0;
-  return static_cast<size_t>(static_cast<const char*>(memrchr(piece, '\0', room + 1)) - piece);
+  size_t n = std::strlen(piece);
+  if (n != room && (n == 0 || piece[n - 1] != '\n'))
+    n = static_cast<size_t>(static_cast<const char*>(memrchr(piece + n, '\0', room + 1 - n)) -
+                            piece);
+  p.piecedirty = n + 1;
+  return n;
 }
 
 // Reads on to the end of the line or kChunk bytes further, whatever the bytes are: a run of
@@ -74,11 +83,11 @@ void fill(PendingLine& p, std::FILE* f) {
   p.pos = 0;
   p.dropped = false;
   size_t start = p.bytes.size();
-  char piece[256];
+  const char* piece = p.piece.data();
   int c = EOF;  // the last byte read
   for (;;) {
-    size_t room = std::min(sizeof piece - 1, kChunk - (p.bytes.size() - start));
-    size_t n = readpiece(piece, room, f);
+    size_t room = std::min(p.piece.size() - 1, kChunk - (p.bytes.size() - start));
+    size_t n = readpiece(p, room, f);
     if (n == 0) {
       c = EOF;
       break;

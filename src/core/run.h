@@ -305,6 +305,10 @@ struct PendingLine {
   int8_t shiftjis = -1;   // with -u: the first line that was no UTF-8 was Shift-JIS (1) or not
   int32_t invalid = 0;    // with -u: lines that were no UTF-8
   bool nulseen = false;   // a NUL byte has been met (and reported) in this file
+  // With -u: the room a piece of a line is read into, of bytes that are not NUL (0xFF) but for
+  // its first `piecedirty`, which the last read wrote.
+  std::array<char, 256> piece{};
+  size_t piecedirty = 256;
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources
