@@ -2,12 +2,36 @@
 // run's table of user-defined codes, and the reports of what decoding met.
 #include "buffers/edges.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "buffers/buffers.h"
 #include "core/core.h"
 
 namespace wem {
+namespace {
+
+// True when every byte of the text is ASCII and none is NUL: its UTF-8 is the text itself.
+// Eight bytes a round: a byte with its high bit set, or one that borrows when one is taken from
+// each byte (only a NUL does, among bytes below 0x80), shows in the high bits.
+bool plainascii(const char* text, size_t len) {
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHighs = 0x8080808080808080u;
+  size_t i = 0;
+  for (; i + 8 <= len; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, text + i, sizeof w);
+    if ((w | ((w - kOnes) & ~w)) & kHighs) return false;
+  }
+  for (; i < len; i++) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 std::string innertext(Run& r, const std::string& text) {
   if (!r.settings.utf8) return text;
@@ -28,8 +52,9 @@ std::string osname(Run& r, const char* name) {
 }
 
 // The encoded text is made in one string kept for the run, so a write allocates nothing once the
-// string has grown to the longest text.
+// string has grown to the longest text. Plain ASCII is written as it is.
 int pututf8(Run& r, const char* text, size_t len, Stream stream) {
+  if (plainascii(text, len)) return workwrite(r, text, len, stream);
   std::string& out = r.edges.out;
   out.clear();
   encodeutf8(r.edges.area, text, len, out);

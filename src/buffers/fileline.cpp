@@ -57,13 +57,22 @@ const PendingLine* found(const Run& r, std::FILE* f) {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
 
 // Reads at most `room` bytes of the stream, up to and with a line feed, into `piece`, which has
-// room + 1 bytes; the number read, 0 at the end of the file. The stream's own line read does
-// the work; since the line may hold NUL bytes, its end is found as the last NUL, the piece having
-// been filled with bytes that are not NUL beforehand.
-size_t readpiece(char* piece, size_t room, std::FILE* f) {
-  std::memset(piece, 0xFF, room + 1);
+// p.piece; the number read, 0 at the end of the file. The stream's own line read does the
+// work; since the line may hold NUL bytes, its end is found as the last NUL, the piece having
+// been filled with bytes that are not NUL beforehand (only those the last read wrote need it).
+// A piece that ends in a line feed or fills the room holds no NUL before its end, so the first
+// NUL is its end.
+size_t readpiece(PendingLine& p, size_t room, std::FILE* f) {
+  char* piece = p.piece.data();
+  std::memset(piece, 0xFF, p.piecedirty);
+  p.piecedirty = room + 1;  // all that a failed read may have written
   if (fgets_unlocked(piece, static_cast<int>(room + 1), f) == nullptr) return 0;
-  return static_cast<size_t>(static_cast<const char*>(memrchr(piece, '\0', room + 1)) - piece);
+  size_t n = std::strlen(piece);
+  if (n != room && (n == 0 || piece[n - 1] != '\n'))
+    n = static_cast<size_t>(static_cast<const char*>(memrchr(piece + n, '\0', room + 1 - n)) -
+                            piece);
+  p.piecedirty = n + 1;
+  return n;
 }
 
 // Reads on to the end of the line or kChunk bytes further, whatever the bytes are: a run of
@@ -74,11 +83,11 @@ void fill(PendingLine& p, std::FILE* f) {
   p.pos = 0;
   p.dropped = false;
   size_t start = p.bytes.size();
-  char piece[256];
+  const char* piece = p.piece.data();
   int c = EOF;  // the last byte read
   for (;;) {
-    size_t room = std::min(sizeof piece - 1, kChunk - (p.bytes.size() - start));
-    size_t n = readpiece(piece, room, f);
+    size_t room = std::min(p.piece.size() - 1, kChunk - (p.bytes.size() - start));
+    size_t n = readpiece(p, room, f);
     if (n == 0) {
       c = EOF;
       break;
@@ -138,6 +147,11 @@ bool readblock(PendingLine& p, std::FILE* f) {
   size_t n = fread_unlocked(p.bytes.data(), 1, kBlock, f);
   p.pos = 0;
   p.end = n;
+  // The block is looked at for a NUL byte once, until the file's first is found, rather than
+  // every line cut from it.
+  const void* nul = p.nulseen ? nullptr : std::memchr(p.bytes.data(), '\0', n);
+  p.nulat =
+      nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - p.bytes.data()) : n;
   if (n > 0 && feof_unlocked(f) && !ferror_unlocked(f)) clearerr_unlocked(f);
   return n > 0;
 }
@@ -164,8 +178,9 @@ size_t dropblockcr(PendingLine& p, char* line, size_t made, size_t limit, std::F
 }
 
 // As fgets: at most room - 1 bytes, up to and with the first line feed; none at the end of the
-// file or after a failed read. A carriage return before that line feed is dropped.
-long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
+// file or after a failed read. A carriage return before that line feed is dropped. `nul` tells
+// that the line holds the NUL byte found in its block.
+long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f, bool& nul) {
   size_t made = 0;
   while (made < limit && (p.pos < p.end || readblock(p, f))) {
     const char* from = p.bytes.data() + p.pos;
@@ -174,6 +189,7 @@ long blockgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
     size_t take =
         feed != nullptr ? static_cast<size_t>(static_cast<const char*>(feed) - from) + 1 : look;
     std::memcpy(dest + made, from, take);
+    if (p.nulat >= p.pos && p.nulat - p.pos < take) nul = true;
     made += take;
     p.pos += take;
     if (feed != nullptr) break;
@@ -227,8 +243,9 @@ long streamgets(PendingLine& p, char* dest, size_t limit, std::FILE* f) {
 char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   PendingLine& p = pending(r, f);
   size_t limit = static_cast<size_t>(room) - 1;
+  bool nul = false;
   long made = r.settings.utf8 ? utf8gets(r, p, dest, limit, f)
-              : p.blocks      ? blockgets(p, dest, limit, f)
+              : p.blocks      ? blockgets(p, dest, limit, f, nul)
                               : streamgets(p, dest, limit, f);
   if (made < 0) {
     fileended(r, p, f);
@@ -236,7 +253,8 @@ char* filegets(Run& r, char* dest, int room, std::FILE* f) {
   }
   dest[made] = '\0';
   if (!r.settings.utf8) lookedat(p, dest, static_cast<size_t>(made));
-  if (!p.nulseen && std::memchr(dest, '\0', static_cast<size_t>(made)) != nullptr) {
+  if (!p.blocks && !p.nulseen) nul = std::memchr(dest, '\0', static_cast<size_t>(made)) != nullptr;
+  if (!p.nulseen && nul) {
     p.nulseen = true;
     r.edges.notes.nul = true;
   }

@@ -294,6 +294,7 @@ struct PendingLine {
   bool started = false;  // a read was made: a byte-order mark is looked for before the first
   bool blocks = false;   // without -u: the file is read ahead in blocks
   size_t end = 0;        // the end of the block read into `bytes`, which keeps its size
+  size_t nulat = 0;      // where the block's first NUL byte is, or its end; looked for once
   // What the file looks like, for the hints on the slip of a missing or a needless -u.
   uint8_t need = 0;    // without -u: continuation bytes a UTF-8 sequence still needs
   uint8_t low = 0x80;  // and the range its next byte must lie in
@@ -304,6 +305,10 @@ struct PendingLine {
   int8_t shiftjis = -1;   // with -u: the first line that was no UTF-8 was Shift-JIS (1) or not
   int32_t invalid = 0;    // with -u: lines that were no UTF-8
   bool nulseen = false;   // a NUL byte has been met (and reported) in this file
+  // With -u: the room a piece of a line is read into, of bytes that are not NUL (0xFF) but for
+  // its first `piecedirty`, which the last read wrote.
+  std::array<char, 256> piece{};
+  size_t piecedirty = 256;
 };
 
 // UTF-8 at the run's edges (-u): the codes given to characters CP932 lacks, the file sources

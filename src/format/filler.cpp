@@ -62,9 +62,10 @@ int64_t cutrun(Measure& m, Token* t, int64_t set, int64_t written, int64_t room,
   return writtenbefore + 2 * (fit + 1);
 }
 
-// The bytes of a word with narrow units (-u) beyond its columns; none for any other token.
-int64_t unitextra(const Token* t, const UserArea* units) {
-  return (t->type & kTokUnits) ? t->len - tokenwidth(t, units) : 0;
+// The bytes of a word with narrow units (-u) beyond its columns, `width`; none for any other
+// token.
+int64_t unitextra(const Token* t, int64_t width) {
+  return (t->type & kTokUnits) ? t->len - width : 0;
 }
 
 // Walks from the head until a token does not fit: in `room` columns, or, once words with narrow
@@ -80,9 +81,10 @@ Measure measure(Run& r, FormatEnv* env, int64_t room, int64_t bytes) {
   int64_t writtenroom = env->jdir == 0 ? room : INT64_MAX;
   // The head's spacing, the leading spaces of an indented line, is set as written.
   const UserArea* units = unitsof(r);
-  int64_t set = tokenwidth(head, units) + std::max(head->prespace, 0);
+  int64_t headwidth = tokenwidth(head, units);
+  int64_t set = headwidth + std::max(head->prespace, 0);
   int64_t written = set;
-  int64_t extra = unitextra(head, units);
+  int64_t extra = unitextra(head, headwidth);
   Measure m{head, 1, 0, 0, written, false, false, false, false};
   uint8_t bare = head->marks;  // keeps kMarkBare and kMarkFlat while every token met has them
   // The head stands in for the token before it.
@@ -121,7 +123,9 @@ Measure measure(Run& r, FormatEnv* env, int64_t room, int64_t bytes) {
     int64_t w = tokenwidth(t, units);
     set += w;
     written += w;
-    extra += unitextra(t, units);
+    // The width of a word with narrow units is measured again here rather than taken from w:
+    // the loop of plain words then compiles to fewer instructions.
+    extra += unitextra(t, (t->type & kTokUnits) ? tokenwidth(t, units) : 0);
     int32_t space = t->prespace;
     if (space > 0) {
       if (!fill || ((marks & kMarkBare) == 0 && (t->attr & kAttrRules) != 0)) {
@@ -325,7 +329,7 @@ void emptyline(Run& r, FormatEnv* env) {
 int64_t unitbytes(const Token* head, const Token* last, const UserArea* units) {
   int64_t more = 0;
   for (const Token* t = head;; t = t->next) {
-    more += unitextra(t, units);
+    if (t->type & kTokUnits) more += unitextra(t, tokenwidth(t, units));
     if (t == last) return more;
   }
 }

@@ -351,6 +351,29 @@ size_t unitend(const Tables& t, const unsigned char* s, size_t i, size_t len, bo
   return end;
 }
 
+// The code kept for the two-byte sequence at s, a unit of one character, with its kPair bits;
+// 0 when none is kept.
+uint32_t knownpair(const UserArea& a, const unsigned char* s) {
+  if (a.pairs.empty()) return 0;
+  return a.pairs[static_cast<size_t>((s[0] & 0x1F) << 6 | (s[1] & 0x3F))];
+}
+
+// Keeps the code k a unit of one character c (below U+0800) was given, unless it hangs on the
+// text around it (an ambiguous character CP932 sets wide) or is the geta mark of a full area:
+// the next time c stands alone it is taken from here, with what passed() does with it.
+void keeppair(UserArea& a, const Tables& t, char32_t c, uint16_t k) {
+  uint16_t held = t.code[c];
+  if (k == kGeta || ((held >= 0x100 || ismapped(c)) && isambiguous(c))) return;
+  if (a.pairs.empty()) a.pairs.assign(0x800, 0);
+  uint32_t bits = 0;
+  if (isambiguous(c)) {
+    bits = kPairPassed;
+  } else if (held < 0x100 && isnarrowalnum(c)) {
+    bits = kPairWestern;
+  }
+  a.pairs[c] = k | bits;
+}
+
 // True when the eight bytes at s are all ASCII.
 bool ascii8(const unsigned char* s) {
   uint64_t w;
@@ -463,6 +486,10 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
   LineContext& x = area.line;
   x.mark = 0;
   x.aheadfrom = x.aheadto = 0;
+  if (area.pairsfor != area.ambiguous) {
+    area.pairs.clear();
+    area.pairsfor = area.ambiguous;
+  }
   size_t i = 0;
   size_t n = 0;
   Decoded result = Decoded::All;
@@ -495,6 +522,28 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
       to[n++] = static_cast<char>(s[i++]);
       continue;
     }
+    // A letter of two bytes followed by ASCII, decoded before: its code and context at once.
+    if (s[i] >= 0xC2 && s[i] <= 0xDF && i + 2 < len && (s[i + 1] & 0xC0) == 0x80 &&
+        s[i + 2] < 0x80) {
+      if (uint32_t known = knownpair(area, s + i); known != 0) {
+        auto k = static_cast<uint16_t>(known);
+        size_t width = k < 0x100 ? 1 : 2;
+        if (n + width > room) {
+          result = Decoded::Full;
+          break;
+        }
+        if (width == 2) to[n++] = static_cast<char>(k >> 8);
+        to[n++] = static_cast<char>(k & 0xFF);
+        if (known & kPairPassed) {
+          catchup(x, s, i);
+        } else {
+          x.western = (known & kPairWestern) != 0;
+        }
+        i += 2;
+        x.mark = i;
+        continue;
+      }
+    }
     char32_t c = s[i];
     int length = s[i] < 0x80 ? 1 : sequence(s + i, len - i, c);
     if (length == 0 && more) {
@@ -512,6 +561,7 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
       }
       catchup(x, s, i);
       k = unitcode(area, t, s, i, end, len, count, c, notes);
+      if (length == 2 && count == 1) keeppair(area, t, c, k);
     }
     size_t width = k < 0x100 ? 1 : 2;
     if (n + width > room) {

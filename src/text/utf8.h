@@ -75,7 +75,16 @@ struct UserArea {
   // A unit of one character of two bytes of UTF-8 (below U+0800) -> its code, wide then narrow,
   // the same as `code` holds, at hand for the accented letters of European text; 0 none yet.
   std::vector<uint16_t> small;
+  // A unit of one character of two bytes of UTF-8 whose code does not hang on the text around
+  // it -> its code with the kPair bits of what it does to the line context; 0 none yet. Kept for
+  // the setting of `ambiguous` in `pairsfor`, emptied when that changes.
+  std::vector<uint32_t> pairs;
+  AmbiguousWidth pairsfor = AmbiguousWidth::Context;
 };
+// Line context bits of UserArea::pairs: the character is passed over (ambiguous), or it is a
+// narrow letter or digit.
+constexpr uint32_t kPairPassed = 0x10000;
+constexpr uint32_t kPairWestern = 0x20000;
 constexpr char32_t kNarrowKey = 0x80000000;
 
 // The index of a code of the user-defined area, or -1.

@@ -95,6 +95,36 @@ struct TempDir {
 
 const std::string kDiskOut = "30\n" + bufferline(29) + bufferline(30);
 
+// A file is read ahead in blocks of 65,536 bytes and each block looked at once for a NUL byte:
+// the first NUL of the file is reported with its own line wherever it stands, in a line that
+// runs across the edge of two blocks or in a later block, and a second one is not reported. The
+// file is ".nf" and then lines "abcdefghi" of ten bytes, line k (from 2) at byte 4 + 10 (k - 2);
+// a NUL drops the rest of its line.
+TEST(RobustInput, TheFirstNulByteOfALargeFileIsReportedWithItsLine) {
+  struct Row {
+    int line;    // the line of the first NUL, the byte after "abc"
+    int second;  // the line of another NUL, later
+  };
+  // Line 6555 holds bytes 65,534 to 65,543: its NUL, byte 65,537, is in the second block.
+  const Row rows[] = {{6555, 6600}, {6554, 6555}, {6700, 7000}, {2, 6555}};
+  for (const Row& row : rows) {
+    std::string doc = ".nf\n";
+    std::string out;
+    for (int k = 2; k <= 7000; k++) {
+      bool nul = k == row.line || k == row.second;
+      doc += nul ? std::string("abc\0efghi\n", 10) : "abcdefghi\n";
+      out += nul ? "abc\n" : "abcdefghi\n";
+    }
+    wemtest::checkcase(Case{.name = "NUL bytes in lines " + std::to_string(row.line) + " and " +
+                                    std::to_string(row.second),
+                            .args = {"-t", "-nf", "big.txt"},
+                            .out = out,
+                            .err = "wem 2.233: big.txt(" + std::to_string(row.line) +
+                                   ")(42)<NUL byte: the rest of the line is dropped.>\n",
+                            .files = {{"big.txt", doc}}});
+  }
+}
+
 TEST(RobustOutput, AFailedWriteIsNoticedEarlyNotAtTheEnd) {
   // A hundred thousand unfilled lines of 97 bytes: the failure shows when the first block of
   // output is flushed, some forty lines in, and the run reads no further.
