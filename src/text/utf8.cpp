@@ -449,6 +449,15 @@ char* writeutf8(char* to, char32_t c) {
   return to;
 }
 
+// Puts the internal code k (one byte below 0x100, else two) at to[n] when the room holds it.
+inline bool putcode(char* to, size_t& n, size_t room, uint16_t k) {
+  size_t width = k < 0x100 ? 1 : 2;
+  if (n + width > room) return false;
+  if (width == 2) to[n++] = static_cast<char>(k >> 8);
+  to[n++] = static_cast<char>(k & 0xFF);
+  return true;
+}
+
 }  // namespace
 
 uint16_t fontcode(const UserArea& area, uint16_t code, bool& exact) {
@@ -526,14 +535,10 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
     if (s[i] >= 0xC2 && s[i] <= 0xDF && i + 2 < len && (s[i + 1] & 0xC0) == 0x80 &&
         s[i + 2] < 0x80) {
       if (uint32_t known = knownpair(area, s + i); known != 0) {
-        auto k = static_cast<uint16_t>(known);
-        size_t width = k < 0x100 ? 1 : 2;
-        if (n + width > room) {
+        if (!putcode(to, n, room, static_cast<uint16_t>(known))) {
           result = Decoded::Full;
           break;
         }
-        if (width == 2) to[n++] = static_cast<char>(k >> 8);
-        to[n++] = static_cast<char>(k & 0xFF);
         if (known & kPairPassed) {
           catchup(x, s, i);
         } else {
@@ -563,13 +568,10 @@ Decoded decodeutf8(UserArea& area, const char* from, size_t len, bool more, char
       k = unitcode(area, t, s, i, end, len, count, c, notes);
       if (length == 2 && count == 1) keeppair(area, t, c, k);
     }
-    size_t width = k < 0x100 ? 1 : 2;
-    if (n + width > room) {
+    if (!putcode(to, n, room, k)) {
       result = Decoded::Full;
       break;
     }
-    if (width == 2) to[n++] = static_cast<char>(k >> 8);
-    to[n++] = static_cast<char>(k & 0xFF);
     if (length <= 0) notes.invalid = true;
     if (length > 0) passed(t, x, c, end);
     i = end;
