@@ -167,6 +167,15 @@ const Case kPackages[] = {
      .in = ".hi second\n",
      .out = "Hello first.\n",
      .files = kPackage},
+    // As tests/regress/index/contents-at-front-from-pipe, where no package comes first.
+    {.name = "standard input after a package is still standard input: .tc refuses a pipe",
+     .args = {"-t", "-ll", "20", "-m", "pkg"},
+     .in = ".tc\n.(t\nA\n.)t\n.tp\n",
+     .out = "A\n A ............    1\n",
+     .err = "wem 2.233: unnamed(1)(68)<contents at the front need input that can be read again, "
+            "not a pipe.>\n",
+     .files = kPackage,
+     .pipein = true},
     {.name = "each package is read where it stands: a later one replaces the macro",
      .args = {"-t", "-m", "pkg", "doc.txt", "-m", "pkg2", "-x", ".hi again"},
      .in = ".hi stdin\n",
